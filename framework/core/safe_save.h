@@ -1,0 +1,46 @@
+// SafeSave: writes a file so that a failed or cancelled save leaves the old
+// file as it was.  The data goes to a temporary file beside the target; only
+// Commit, after every write and the close succeeded, renames it into place.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace qorv {
+
+class SafeSave {
+  public:
+    explicit SafeSave(std::string target);
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+    ~SafeSave();  // removes the temporary file unless committed
+
+    // False when the temporary file could not be made, or a write failed.
+    bool ok() const { return stream_ != nullptr && !failed_; }
+    // The open temporary file, for writers that want a stream or a descriptor.
+    std::FILE* stream() const { return stream_; }
+    int descriptor() const;
+    const std::string& temporaryPath() const { return temporaryPath_; }
+
+    bool Write(const void* data, std::size_t size);
+    // Marks the save as failed, for writers that detect an error themselves.
+    void Fail() { failed_ = true; }
+    // Flushes, closes and renames over the target; false leaves the target
+    // untouched.
+    bool Commit();
+    // For writers that close the descriptor themselves (a library that owns
+    // the file once opened): forget the stream without closing it.
+    void ReleaseStream();
+
+  private:
+    void Discard();
+
+    std::string target_;
+    std::string temporaryPath_;
+    std::FILE* stream_ = nullptr;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace qorv
