@@ -74,7 +74,8 @@ function(qorv_add_plugin name)
         PREFIX ""
         LIBRARY_OUTPUT_DIRECTORY "${PLUGIN_OUTPUT_DIRECTORY}"
         LINK_DEPENDS "${QORV_EXPORT_MAP}")
-    target_link_libraries(${target} PRIVATE ${PLUGIN_LIBS})
+    # Every plug-in carries the four common exports.
+    target_link_libraries(${target} PRIVATE qorv_common_exports ${PLUGIN_LIBS})
     target_link_options(${target} PRIVATE
         "-Wl,--version-script=${QORV_EXPORT_MAP}" -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,-Bsymbolic)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")

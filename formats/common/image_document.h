@@ -1,0 +1,59 @@
+// ImageDocument: what every file format implements once, and the frame that
+// turns the format exports into calls on registered documents.  The host
+// names a document only by its integer handle.
+#pragma once
+
+#include "framework/core/plugin_identity.h"
+
+#include <qorv/abi.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace qorv {
+
+class ImageDocument {
+  public:
+    virtual ~ImageDocument() = default;
+
+    virtual int Reset() = 0;
+    // 1 done, 0 cancelled, -1 error.
+    virtual int CreateNew(HWND parent) = 0;
+    virtual int GetImageCount() = 0;
+    virtual int SetImageCount(int count) = 0;
+    virtual int GetImageInfo(int index, int* width, int* height, int* isGray, int* hasAlpha) = 0;
+    virtual int GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) = 0;
+    virtual int RelaxImageData(int index) = 0;
+    virtual int EditImageProps(HWND parent, int index) = 0;
+    virtual int PutImage(int index, int width, int height, int isGray, int hasAlpha, ImageHandle gray,
+                         ImageHandle colour, ImageHandle alpha) = 0;
+    virtual int LoadFile(const char* path) = 0;
+    virtual int PreSave(HWND parent, int repeat) = 0;
+    virtual int SaveFile(const char* path) = 0;
+};
+
+// What dllFileFormatInfo reports, beside the identity that dllInit reports.
+struct FormatDescriptors {
+    PluginIdentity identity;
+    std::array<std::uint8_t, 16> formatId;
+    const char* defaultExtension;
+    const char* extensionList;
+    int iconGroupId;
+    std::array<int, 8> flags;
+};
+
+// Supplied by each format plug-in.
+const FormatDescriptors& FormatDescriptorHook();
+std::unique_ptr<ImageDocument> NewDocument();
+// The format's identification rule on a file opened for reading.
+bool IdentifyFile(std::FILE* file);
+
+// True when an image of this size may be held: not negative and within the
+// document pixel limit.  Sizes read from a file are checked with this, in 64
+// bits, before memory is taken for them.
+inline bool WithinPixelLimit(long long width, long long height) {
+    return width >= 0 && height >= 0 && width * height <= kMaxImagePixels;
+}
+
+}  // namespace qorv
