@@ -37,9 +37,12 @@ class PixelRowBuffer {
     std::size_t BlockCount() const { return blocks_.size(); }
 
     // Sizes the buffer; the content afterwards is undefined except that new
-    // elements are zero.  On a failed allocation the buffer is left empty and
-    // false is returned.
+    // elements are zero.  A size past the image pixel limit is refused and
+    // changes nothing; on a failed allocation the buffer is left empty.  Both
+    // return false.
     bool Resize(std::uint32_t width, std::uint32_t height) {
+        if (static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(kMaxImagePixels))
+            return false;
         try {
             const int rowsPerBlock =
                 width == 0 ? 1 : static_cast<int>(std::max<std::uint32_t>(1, kBlockElements / width));

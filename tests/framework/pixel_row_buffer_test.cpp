@@ -83,13 +83,12 @@ TEST(PixelRowBufferTest, BadSizesFailAndLeaveAConsistentBuffer) {
     ASSERT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, 4, 4), 1);
     EXPECT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, -1, 4), 0);
     EXPECT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, 4, -1), 0);
-    EXPECT_EQ(buffer.Width(), 4u) << "a refused size changes nothing";
-    // Far more than can be had: the buffer ends empty, still safe to use.
     EXPECT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, 2000000000, 2000000000), 0);
-    EXPECT_EQ(buffer.Width(), 0u);
-    EXPECT_EQ(buffer.Height(), 0u);
-    EXPECT_EQ(buffer.BlockCount(), 0u);
-    EXPECT_EQ(buffer.Row(0), nullptr);
+    EXPECT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, 1 << 15, (1 << 13) + 1), 0)
+        << "past 2^28 pixels";
+    EXPECT_EQ(buffer.Width(), 4u) << "a refused size changes nothing";
+    EXPECT_EQ(buffer.BlockCount(), 1u);
+    EXPECT_NE(buffer.Row(3), nullptr);
     EXPECT_TRUE(buffer.Resize(3, 3));
 }
 
