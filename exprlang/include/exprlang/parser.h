@@ -1,0 +1,38 @@
+// The front end: expands macros until none is left, tokenizes the result and
+// checks the parentheses and the places of function names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exprlang/tokenizer.h"
+
+class ExprParser {
+  public:
+    bool Parse(ExprEnvironment* environment, const std::string& text, std::vector<ExprToken>& tokens);
+
+    bool Failed() const { return failed_; }
+    bool Parsed() const { return parsed_; }
+    const std::string& Error() const { return error_; }
+    const std::string& ExpandedText() const { return expanded_; }
+    void Reset();
+
+    // Writes tokens back as text that reads as the same tokens.
+    static void WriteTokens(const std::vector<ExprToken>& tokens, std::string& output);
+
+  private:
+    using ArgumentList = std::vector<std::vector<ExprToken>>;
+
+    bool ExpandMacros(const std::string& input, std::string& output, bool& expandedAny);
+    bool CollectMacroArguments(const MacroEntry& macro, ArgumentList& arguments);
+    bool WriteMacroTemplate(const MacroEntry& macro, const ArgumentList& arguments, std::string& output);
+    bool CheckStructure(const std::vector<ExprToken>& tokens);
+    bool Fail(std::string message);
+
+    bool failed_ = false;
+    bool parsed_ = false;
+    std::string error_;
+    ExprEnvironment* environment_ = nullptr;
+    std::string expanded_;
+    ExprTokenizer tokenizer_;
+};
