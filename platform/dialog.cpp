@@ -1,0 +1,150 @@
+#include "platform/dialog.h"
+
+#include "platform/control_id.h"
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeySequence>
+#include <QShortcut>
+
+namespace qorv {
+namespace {
+
+QString FailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+}  // namespace
+
+CDialog::CDialog(QWidget* parent) : QDialog(parent) {
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { Guard([this] { OnHelp(); }); });
+}
+
+int CDialog::DoModal() {
+    pendingFailure_ = nullptr;
+    ending_ = false;
+    running_ = true;
+    Guard([this] { OnInitDialog(); });
+    ConnectStandardButtons();
+    int result = kIdCancel;
+    if (!pendingFailure_) result = exec();
+    running_ = false;
+    if (pendingFailure_) std::rethrow_exception(std::exchange(pendingFailure_, nullptr));
+    return result;
+}
+
+void CDialog::UpdateData(bool save) {
+    DataExchange exchange(save);
+    DoDataExchange(exchange);
+}
+
+void CDialog::EndDialog(int result) {
+    ending_ = true;
+    QDialog::done(result);
+}
+
+void CDialog::accept() {
+    Guard([this] { OnOK(); });
+}
+
+void CDialog::reject() {
+    Guard([this] { OnCancel(); });
+}
+
+void CDialog::OnInitDialog() {
+    UpdateData(false);
+}
+
+void CDialog::DoDataExchange(DataExchange& /*exchange*/) {}
+
+void CDialog::OnOK() {
+    UpdateData(true);
+    EndDialog(kIdOk);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(kIdCancel);
+}
+
+void CDialog::OnHelp() {}
+
+void CDialog::MapClick(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { Guard(handler); });
+}
+
+void CDialog::MapSelChange(QComboBox* combo, std::function<void()> handler) {
+    connect(combo, &QComboBox::activated, this, [this, handler = std::move(handler)] { Guard(handler); });
+}
+
+void CDialog::MapScroll(QAbstractSlider* slider, std::function<void(int, int)> handler) {
+    // Emitted before the value follows: the slider position is where it goes.
+    connect(slider, &QAbstractSlider::actionTriggered, this,
+            [this, slider, handler = std::move(handler)](int action) {
+                Guard([&] { handler(action, slider->sliderPosition()); });
+            });
+}
+
+void CDialog::MapTextChange(QLineEdit* edit, std::function<void()> handler) {
+    connect(edit, &QLineEdit::textChanged, this, [this, handler = std::move(handler)] { Guard(handler); });
+}
+
+void CDialog::MapTextChange(QPlainTextEdit* edit, std::function<void()> handler) {
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this, handler = std::move(handler)] { Guard(handler); });
+}
+
+void CDialog::MapFocusLost(QWidget* control, std::function<void()> handler) {
+    focusLostHandlers_[control] = std::move(handler);
+    control->installEventFilter(this);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        const auto found = focusLostHandlers_.find(watched);
+        if (found != focusLostHandlers_.end() &&
+            ReportsFocusLost(static_cast<QFocusEvent*>(event)->reason())) {
+            Guard(found->second);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CDialog::ReportsFocusLost(Qt::FocusReason reason) const {
+    // A closing dialog tells its controls' handlers nothing more.
+    if (ending_) return false;
+    // The window losing activation takes the focus from the control.
+    if (reason == Qt::ActiveWindowFocusReason) return true;
+    // A pop-up of the control's own (a context menu) leaves the focus where
+    // it is; otherwise the focus must go to another control.  Focus that goes
+    // nowhere is a control being destroyed (or its focus cleared), and while
+    // a dialog's members are destroyed its handlers must not run.
+    return reason != Qt::PopupFocusReason && QApplication::focusWidget() != nullptr;
+}
+
+void CDialog::HandlerFailed(std::exception_ptr failure) {
+    if (!running_) {
+        ShowError(this, FailureText(failure));
+        return;
+    }
+    if (!pendingFailure_) pendingFailure_ = std::move(failure);
+    EndDialog(kIdCancel);
+}
+
+void CDialog::ConnectStandardButtons() {
+    if (standardButtonsConnected_) return;
+    standardButtonsConnected_ = true;
+    if (auto* ok = FindControl<QAbstractButton>(this, kIdOk)) MapClick(ok, [this] { OnOK(); });
+    if (auto* cancel = FindControl<QAbstractButton>(this, kIdCancel))
+        MapClick(cancel, [this] { OnCancel(); });
+}
+
+}  // namespace qorv
