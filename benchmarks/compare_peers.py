@@ -1,0 +1,143 @@
+"""The rows of benchmarks/compare: each times one of our engines in
+qorv_bench and a peer program on the same image, one thread each.
+
+Loading files is left out of both sides.  Our cases build their planes once
+and time only the engine.  A peer that is a command is timed twice, once
+doing the work and once only reading the same file (and writing nothing, to
+null:); the difference is the work.  A peer in Python reads the image before
+its timer starts.  Each side takes the best of several runs, which is the
+least disturbed by the rest of the machine.
+
+A later row is one more Row(...) in ROWS.
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass
+from typing import Callable, Optional
+
+SINGLE_THREAD = {"OMP_NUM_THREADS": "1", "MAGICK_THREAD_LIMIT": "1", "OPENBLAS_NUM_THREADS": "1"}
+PEER_RUNS = 5
+
+
+@dataclass
+class Row:
+    name: str
+    ours: str                        # the qorv_bench case, by its full name
+    peer: str                        # what the peer is, as printed
+    time_peer: Callable[[str], float]  # seconds of work on the photograph's file
+    target: Optional[float] = None   # the largest ratio we aim for
+
+
+def environment():
+    env = dict(os.environ)
+    env.update(SINGLE_THREAD)
+    return env
+
+
+def best_wall_time(command):
+    best = float("inf")
+    for _ in range(PEER_RUNS):
+        start = time.perf_counter()
+        subprocess.run(command, check=True, env=environment(), stdout=subprocess.DEVNULL)
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def command_peer(work, read_only):
+    """A peer command: the best time of work less the best time of a plain
+    read of the same file, both given the photograph's path."""
+    def timed(photo):
+        return best_wall_time(work(photo)) - best_wall_time(read_only(photo))
+    return timed
+
+
+def python_peer(setup, statement):
+    """A peer in Python: setup runs first with `photo` naming the file (it
+    loads the image); statement alone is timed."""
+    script = (
+        "import sys, time\n"
+        "photo = sys.argv[1]\n" + setup + "\n"
+        "best = float('inf')\n"
+        f"for _ in range({PEER_RUNS}):\n"
+        "    start = time.perf_counter()\n"
+        "    " + statement + "\n"
+        "    best = min(best, time.perf_counter() - start)\n"
+        "print(best)\n")
+
+    def timed(photo):
+        out = subprocess.run([sys.executable, "-c", script, photo], check=True, env=environment(),
+                             capture_output=True, text=True)
+        return float(out.stdout.split()[-1])
+    return timed
+
+
+def magick(*operators):
+    return command_peer(lambda photo: ["convert", "-limit", "thread", "1", photo, *operators, "null:"],
+                        lambda photo: ["convert", "-limit", "thread", "1", photo, "null:"])
+
+
+IMAGEMAGICK_256 = magick("+dither", "-colors", "256")
+
+ROWS = [
+    Row("median cut, 2048x2048 to 256", "BM_Quantize/MedianCut", "ImageMagick +dither -colors 256",
+        IMAGEMAGICK_256, 0.25),
+    Row("popularity, 2048x2048 to 256", "BM_Quantize/Popularity", "ImageMagick +dither -colors 256",
+        IMAGEMAGICK_256, 0.5),
+    Row("variance, 2048x2048 to 256", "BM_Quantize/Variance", "ImageMagick +dither -colors 256",
+        IMAGEMAGICK_256, 0.5),
+    Row("octree, 2048x2048 to 256", "BM_Quantize/Octree", "ImageMagick +dither -colors 256",
+        IMAGEMAGICK_256, 0.25),
+]
+
+
+def run_ours(bench, case, photo):
+    """Our case in a process of its own, so its peak memory is its own.  It
+    also writes the photograph that the peers read."""
+    env = environment()
+    env["QORV_BENCH_PHOTO"] = photo
+    pattern = "^" + re.escape(case) + "(/|$)"
+    out = subprocess.run([bench, "--benchmark_filter=" + pattern, "--benchmark_format=json"], check=True,
+                         env=env, capture_output=True, text=True)
+    results = [entry for entry in json.loads(out.stdout)["benchmarks"] if entry.get("run_type") != "aggregate"]
+    if not results or results[0].get("error_occurred"):
+        raise RuntimeError(f"{case}: " + (results[0].get("error_message", "") if results else "no such case"))
+    entry = results[0]
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
+    return entry["real_time"] * scale, entry.get("peak_MiB")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bench", required=True, help="the qorv_bench program")
+    parser.add_argument("--rows", default="", help="only the rows whose name matches this expression")
+    args = parser.parse_args()
+
+    rows = [row for row in ROWS if re.search(args.rows, row.name)]
+    header = f"{'row':32} {'ours ms':>9} {'peer ms':>9} {'ratio':>7} {'target':>7} {'peak MiB':>9}  peer"
+    print(header)
+    print("-" * len(header))
+    failed = False
+    with tempfile.TemporaryDirectory() as folder:
+        photo = os.path.join(folder, "photo.ppm")
+        for row in rows:
+            ours, peak = run_ours(args.bench, row.ours, photo)
+            peer = row.time_peer(photo)
+            ratio = ours / peer if peer > 0 else float("inf")
+            missed = row.target is not None and ratio > row.target
+            failed |= missed
+            target = f"{row.target:.2f}" if row.target is not None else "-"
+            peak_text = f"{peak:.1f}" if peak is not None else "-"
+            print(f"{row.name:32} {ours * 1e3:9.1f} {peer * 1e3:9.1f} {ratio:7.3f} {target:>7} {peak_text:>9}  "
+                  f"{row.peer}{'  (over target)' if missed else ''}", flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
