@@ -24,6 +24,7 @@ from typing import Callable, Optional
 
 SINGLE_THREAD = {"OMP_NUM_THREADS": "1", "MAGICK_THREAD_LIMIT": "1", "OPENBLAS_NUM_THREADS": "1"}
 PEER_RUNS = 5
+BENCH = ""  # the qorv_bench program, for rows whose yardstick is one of our own cases
 
 
 @dataclass
@@ -85,6 +86,20 @@ def magick(*operators):
 
 IMAGEMAGICK_256 = magick("+dither", "-colors", "256")
 
+
+def scipy_fft2(width, height):
+    """SciPy's two-dimensional transform of a complex plane of the size,
+    holding real values as the spectrum viewer's plane does."""
+    return python_peer(
+        "import numpy, scipy.fft\n"
+        f"plane = (numpy.random.default_rng(1).random(({height}, {width})) - 0.5).astype(complex)",
+        "scipy.fft.fft2(plane, workers=1)")
+
+
+def ours_as_peer(case):
+    """One of our own cases as the yardstick."""
+    return lambda photo: run_ours_time(case, photo)
+
 ROWS = [
     Row("median cut, 2048x2048 to 256", "BM_Quantize/MedianCut", "ImageMagick +dither -colors 256",
         IMAGEMAGICK_256, 0.25),
@@ -94,6 +109,20 @@ ROWS = [
         IMAGEMAGICK_256, 0.5),
     Row("octree, 2048x2048 to 256", "BM_Quantize/Octree", "ImageMagick +dither -colors 256",
         IMAGEMAGICK_256, 0.25),
+    Row("spectrum transform, 2048x2048", "BM_Fft2D/2048/2048", "SciPy fft2, complex plane",
+        scipy_fft2(2048, 2048), 2.5),
+    Row("spectrum transform, 1920x1080", "BM_Fft2D/1920/1080", "SciPy fft2, complex plane",
+        scipy_fft2(1920, 1080), 2.5),
+    Row("statistics report, 2048x2048", "BM_StatisticsReportColour", "copy of the colour plane (ours)",
+        ours_as_peer("BM_ColourPlaneCopy"), 8.0),
+    Row("lanczos to half, 2048x2048", "BM_RescaleLanczos/1024", "ImageMagick -filter Lanczos -resize 50%",
+        magick("-filter", "Lanczos", "-resize", "50%"), 0.75),
+    Row("lanczos to double, 2048x2048", "BM_RescaleLanczos/4096", "ImageMagick -filter Lanczos -resize 200%",
+        magick("-filter", "Lanczos", "-resize", "200%"), 0.75),
+    Row("canvas same size, 2048x2048", "BM_CanvasCenter/2048", "copy of the colour plane (ours)",
+        ours_as_peer("BM_ProcessorPlaneCopy"), 1.5),
+    Row("canvas grown 1/8, 2048x2048", "BM_CanvasCenter/2304", "copy of the colour plane (ours)",
+        ours_as_peer("BM_ProcessorPlaneCopy"), 1.5),
 ]
 
 
@@ -113,11 +142,17 @@ def run_ours(bench, case, photo):
     return entry["real_time"] * scale, entry.get("peak_MiB")
 
 
+def run_ours_time(case, photo):
+    return run_ours(BENCH, case, photo)[0]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bench", required=True, help="the qorv_bench program")
     parser.add_argument("--rows", default="", help="only the rows whose name matches this expression")
     args = parser.parse_args()
+    global BENCH
+    BENCH = args.bench
 
     rows = [row for row in ROWS if re.search(args.rows, row.name)]
     header = f"{'row':32} {'ours ms':>9} {'peer ms':>9} {'ratio':>7} {'target':>7} {'peak MiB':>9}  peer"

@@ -1,0 +1,179 @@
+// The viewers at work on large images: the two-dimensional transform of the
+// spectrum viewer on its own (compared with SciPy's fft2 on one thread), a
+// whole spectrum update, and the statistics report of a colour image against a copy of its plane.
+#include "host/core/host.h"
+#include "viewers/spectrum/fft.h"
+
+#include <qorv/sample.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace qorv {
+namespace {
+
+constexpr int kSquareSize = 2048;
+constexpr int kFrameWidth = 1920;
+constexpr int kFrameHeight = 1080;
+
+// A small deterministic generator, so the pictures are the same everywhere.
+class SampleSource {
+  public:
+    explicit SampleSource(std::uint64_t seed) : state_(seed) {}
+    std::uint32_t Next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state_ >> 32);
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+void FillPlane(host::Plane& plane, int samplesPerPixel, std::uint64_t seed) {
+    SampleSource source(seed);
+    for (int y = 0; y < plane.Height(); ++y) {
+        Sample* row = plane.Row<Sample>(y);
+        for (int x = 0; x < samplesPerPixel * plane.Width(); ++x)
+            row[x] = source.Next();
+    }
+}
+
+void BM_Fft2D(benchmark::State& state) {
+    const auto width = static_cast<std::uint32_t>(state.range(0));
+    const auto height = static_cast<std::uint32_t>(state.range(1));
+    ComplexPlane source;
+    source.Resize(width, height);
+    SampleSource samples(1);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            source.Row(y)[x] = {SampleToUnit(samples.Next()) - 0.5, 0.0};
+    ComplexPlane plane;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plane = source;
+        state.ResumeTiming();
+        Fft2D(plane, 1);
+        benchmark::DoNotOptimize(plane.Row(0));
+    }
+    state.counters["pixels"] = static_cast<double>(width) * height;
+}
+BENCHMARK(BM_Fft2D)
+    ->Args({kSquareSize, kSquareSize})
+    ->Args({kFrameWidth, kFrameHeight})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+// The viewers loaded by a host, and the images they are shown.
+struct ViewerBench {
+    ViewerBench()
+        : colour(host::PlaneKind::Colour, kSquareSize, kSquareSize),
+          mono(host::PlaneKind::Mono, kSquareSize, kSquareSize),
+          copy(host::PlaneKind::Colour),
+          picture(host::PlaneKind::Colour),
+          report(host::PlaneKind::Byte) {
+        for (const char* name : {"Qorv_Spectrum", "Qorv_Statistics"}) {
+            try {
+                viewers.push_back(&qorvHost.Load(std::string(QORV_PLUGIN_DIR) + "/" + name + ".so"));
+            } catch (const std::exception&) {
+                viewers.push_back(nullptr);  // not built: its case reports so
+            }
+        }
+        FillPlane(colour, 3, 2);
+        FillPlane(mono, 1, 3);
+    }
+
+    DllUpdateViewerInstanceFn Update(std::size_t viewer) const {
+        return viewers[viewer] != nullptr
+                   ? viewers[viewer]->Export<DllUpdateViewerInstanceFn>("dllUpdateViewerInstance")
+                   : nullptr;
+    }
+
+    host::Host qorvHost;
+    std::vector<host::PluginLibrary*> viewers;
+    host::Plane colour;
+    host::Plane mono;
+    host::Plane copy;
+    host::Plane picture;
+    host::Plane report;
+};
+
+ViewerBench& TheBench() {
+    static ViewerBench bench;
+    return bench;
+}
+
+constexpr std::size_t kSpectrum = 0;
+constexpr std::size_t kStatistics = 1;
+constexpr int kInstance = 1;
+
+// A whole update of a grey image; its memory, the two working planes, is
+// measured by the viewer tests.
+void BM_SpectrumUpdateMono(benchmark::State& state) {
+    ViewerBench& bench = TheBench();
+    const DllUpdateViewerInstanceFn update = bench.Update(kSpectrum);
+    if (update == nullptr) {
+        state.SkipWithError("Qorv_Spectrum not built");
+        return;
+    }
+    for (auto _ : state) {
+        if (update(kInstance, 0, nullptr, bench.mono.handle(), 0, bench.picture.handle()) != 1) {
+            state.SkipWithError("update failed");
+            return;
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+}
+BENCHMARK(BM_SpectrumUpdateMono)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_StatisticsReportColour(benchmark::State& state) {
+    ViewerBench& bench = TheBench();
+    const DllUpdateViewerInstanceFn update = bench.Update(kStatistics);
+    if (update == nullptr) {
+        state.SkipWithError("Qorv_Statistics not built");
+        return;
+    }
+    for (auto _ : state) {
+        if (update(kInstance, 0, bench.colour.handle(), nullptr, kComponentRed, bench.report.handle()) != 1) {
+            state.SkipWithError("update failed");
+            return;
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+}
+BENCHMARK(BM_StatisticsReportColour)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The yardstick of the report: the host copying the same colour plane.
+void BM_ColourPlaneCopy(benchmark::State& state) {
+    ViewerBench& bench = TheBench();
+    const auto copy = reinterpret_cast<HostCopyImageFn>(host::Host::GetProc()(kHostCopyColorImage));
+    for (auto _ : state) {
+        if (copy(bench.colour.handle(), 0, bench.copy.handle()) != 1) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        benchmark::DoNotOptimize(bench.copy.Data());
+    }
+    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+}
+BENCHMARK(BM_ColourPlaneCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same copy into a new plane, as a copy of an image is made.
+void BM_ColourPlaneCopyNew(benchmark::State& state) {
+    ViewerBench& bench = TheBench();
+    const auto copy = reinterpret_cast<HostCopyImageFn>(host::Host::GetProc()(kHostCopyColorImage));
+    for (auto _ : state) {
+        host::Plane fresh(host::PlaneKind::Colour);
+        if (copy(bench.colour.handle(), 0, fresh.handle()) != 1) {
+            state.SkipWithError("copy failed");
+            return;
+        }
+        benchmark::DoNotOptimize(fresh.Data());
+    }
+    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+}
+BENCHMARK(BM_ColourPlaneCopyNew)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+}  // namespace qorv
