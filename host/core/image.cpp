@@ -56,6 +56,9 @@ void* Plane::AcquireRow(int row) {
 
 bool Plane::Resize(int width, int height) {
     if (!AcceptableSize(width, height)) return false;
+    // Callers overwrite what a resize leaves; at the same size there is
+    // nothing to do.
+    if (width == width_ && height == height_) return true;
     try {
         data_.assign(static_cast<std::size_t>(width) * height * PixelBytes(kind_), 0);
     } catch (const std::bad_alloc&) {

@@ -1,0 +1,93 @@
+// A levels Apply on a 2048 x 2048 colour plane, through the real host
+// services, measured against the plain copy of that plane which every Apply
+// makes first.  The "copies" counter is the Apply's time in copies.
+#include "framework/core/host_services.h"
+#include "host/core/host.h"
+#include "plugins/levels/histogram_operations.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace qorv {
+namespace {
+
+constexpr int kSize = 2048;
+constexpr int kCopyRuns = 10;
+
+// The host and the two planes; the engine of this program reaches the host
+// through its own service table, as a plug-in does.
+struct LevelsBench {
+    host::Host host;
+    host::PluginLibrary* plugin;
+    host::Plane source{host::PlaneKind::Colour, kSize, kSize};
+    host::Plane working{host::PlaneKind::Colour, kSize, kSize};
+
+    LevelsBench() : plugin(&host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_Levels.so")) {
+        for (int index = 0; index < kServiceCount; ++index)
+            Host().Store(index, host::Host::GetProc()(index));
+        SetHostCookie(plugin->cookie());
+        std::mt19937 random(7);
+        for (int y = 0; y < kSize; ++y) {
+            Sample* row = source.Row<Sample>(y);
+            for (int x = 0; x < 3 * kSize; ++x)
+                row[x] = static_cast<Sample>(random());
+        }
+    }
+    ~LevelsBench() { Host() = HostServices(); }
+
+    double SecondsPerCopy() {
+        const auto start = std::chrono::steady_clock::now();
+        for (int run = 0; run < kCopyRuns; ++run)
+            Host().copyColorImage(source.handle(), 0, working.handle());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCopyRuns;
+    }
+};
+
+void RunApply(benchmark::State& state, levels::HistogramOperation mode, int amount) {
+    LevelsBench bench;
+    const double copy = bench.SecondsPerCopy();
+    // A dialog keeps its component buffer from one Apply to the next.
+    levels::ComponentBuffer component(Host());
+    double applied = 0;
+    for (auto _ : state) {
+        levels::AppliedSettings settings{256, 10, 245, kComponentGreen, mode, amount, {}};
+        if (mode == levels::HistogramOperation::Equalize)
+            settings.equalizeMap = levels::EqualizeMapOfBins(levels::Bins(256, 1), 10, 245);
+        const auto start = std::chrono::steady_clock::now();
+        const bool done = levels::ApplyHistogramOperation(settings, component, bench.source.handle(),
+                                                          bench.source.handle(), bench.working.handle());
+        applied += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!done) state.SkipWithError("the Apply failed");
+        benchmark::DoNotOptimize(bench.working.Data());
+    }
+    state.counters["copies"] = applied / static_cast<double>(state.iterations()) / copy;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize * kSize * 3 *
+                            sizeof(Sample));
+}
+
+void BM_LevelsApplyShift(benchmark::State& state) {
+    RunApply(state, levels::HistogramOperation::Shift, 17);
+}
+void BM_LevelsApplyEqualize(benchmark::State& state) {
+    RunApply(state, levels::HistogramOperation::Equalize, 0);
+}
+void BM_LevelsCopyColourPlane(benchmark::State& state) {
+    LevelsBench bench;
+    for (auto _ : state) {
+        Host().copyColorImage(bench.source.handle(), 0, bench.working.handle());
+        benchmark::DoNotOptimize(bench.working.Data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize * kSize * 3 *
+                            sizeof(Sample));
+}
+
+BENCHMARK(BM_LevelsApplyShift)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelsApplyEqualize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelsCopyColourPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qorv

@@ -1,0 +1,167 @@
+// The modal dialog base of the histogram processors.  It lists the image's
+// components as the host reports them, keeps one histogram per component and
+// shows those of the ticked components in its graph, lets the user pick the
+// component to process and the domain window (the exclusion zones below and
+// above it), and keeps the cumulative mode.  Each derived dialog brings its
+// own form holding the base's controls under its own ids, adds its controls,
+// preview and processing through the virtual hooks, and runs Apply.
+#pragma once
+
+#include "framework/core/image_histogram.h"
+#include "framework/widgets/check_tree_combo_box.h"
+#include "framework/widgets/histogram_graph.h"
+#include "framework/widgets/image_button.h"
+#include "platform/dialog.h"
+
+#include <qorv/abi.h>
+
+#include <QAbstractSlider>
+#include <QColor>
+#include <QComboBox>
+#include <QString>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace qorv {
+
+// A button's id with the icons it shows: active (pressed) and inactive.
+struct ButtonIds {
+    int id;
+    int activeIcon;
+    int inactiveIcon = 0;
+};
+
+// The ids under which a derived dialog's form holds the base's controls.
+struct ProcessorDialogIds {
+    int graph;
+    int componentTree;
+    int componentCombo;
+    ButtonIds logToggle;
+    ButtonIds gridToggle;
+    ButtonIds cumulativeToggle;
+    ButtonIds lowDownButton;
+    ButtonIds lowUpButton;
+    ButtonIds highDownButton;
+    ButtonIds highUpButton;
+    ButtonIds removeZonesButton;
+    ButtonIds applyButton;
+    ButtonIds commitButton;
+    ButtonIds cancelButton;
+    // Three 16-pixel images side by side for the component tree: the root,
+    // inner items and components.
+    int treeImages;
+};
+
+// The base's controls in a derived dialog's form.  graphFrame is the place
+// that the graph fills.
+struct ProcessorDialogControls {
+    QWidget* graphFrame;
+    CCheckTreeComboBox* componentTree;
+    QComboBox* componentCombo;
+    CImageButton* logToggle;
+    CImageButton* gridToggle;
+    CImageButton* cumulativeToggle;
+    CImageButton* lowDownButton;
+    CImageButton* lowUpButton;
+    CImageButton* highDownButton;
+    CImageButton* highUpButton;
+    CImageButton* removeZonesButton;
+    CImageButton* applyButton;
+    CImageButton* commitButton;
+    CImageButton* cancelButton;
+};
+
+class CProcessorDialog : public CDialog {
+    Q_OBJECT
+
+  public:
+    struct ChannelInfo {
+        int id;
+        ImageHistogram histogram;
+        QColor colour;
+        QString name;
+    };
+
+    // currentComponent before the user has picked one.
+    static constexpr int kNoComponent = std::numeric_limits<int>::min();
+
+    // Lists the host's components; the derived dialog then builds its form
+    // and hands the base's controls to AttachControls.
+    CProcessorDialog(const ProcessorDialogIds& ids, QWidget* parent, ImageHandle sourceImage,
+                     ImageHandle workingImage);
+    ~CProcessorDialog() override;
+
+    // Repeats the last Apply on further planes without showing anything: the
+    // repeat of a kept dialog.
+    virtual bool ReapplyToImage(bool doColour, bool doAlpha, ImageHandle srcColour, ImageHandle srcAlpha,
+                                ImageHandle dstColour, ImageHandle dstAlpha) = 0;
+
+    const std::vector<ChannelInfo>& components() const { return components_; }
+    const std::vector<int>& selectedIds() const { return selectedIds_; }
+    int currentComponent() const { return currentComponent_; }
+    int zoneLow() const { return zoneLow_; }
+    int zoneHigh() const { return zoneHigh_; }
+    int levels() const { return levels_; }
+    bool cumulative() const { return cumulative_; }
+    bool changesPending() const { return changesPending_; }
+    CHistogramGraph* graph() const { return graph_.get(); }
+
+  protected:
+    // Binds the base's controls and connects their notifications; called once
+    // by the derived constructor after its form is built.
+    void AttachControls(const ProcessorDialogControls& controls);
+
+    // The hooks.
+    virtual std::unique_ptr<CHistogramGraph> CreateGraph();
+    virtual void SetChangesPending(bool pending, bool allComponents);
+    // A slider of the dialog moved: the action (QAbstractSlider::SliderAction)
+    // and the position it moves to.  True when handled.
+    virtual bool OnHScrollHook(int action, int position, QAbstractSlider* slider);
+    virtual bool OnVScrollHook(int action, int position, QAbstractSlider* slider);
+    virtual void OnChannelChanged(int previousId);
+    virtual void OnZonesChanged();
+    virtual void OnCumulativeChanged();
+
+    void OnInitDialog() override;
+    void DoDataExchange(DataExchange& exchange) override;
+
+    // For the derived dialogs.
+    void RefreshHistograms(bool allComponents);
+    void ComputeChannelHistogram(int id, bool reset);
+    ChannelInfo* FindChannel(int id);
+    int FindChannelIndex(int id) const;
+    bool IsTicked(int id) const;
+    int CountTicked() const;
+    void ShowSeries(int id, bool show);
+    void UpdateZoneButtons();
+
+    const ProcessorDialogIds ids_;
+    ProcessorDialogControls controls_{};
+    std::unique_ptr<CHistogramGraph> graph_;
+    std::vector<ChannelInfo> components_;  // never resized after construction: the graph points into it
+    std::vector<int> selectedIds_;
+    ImageHandle sourceImage_;
+    ImageHandle workingImage_;
+    int levels_;
+    int currentComponent_ = kNoComponent;
+    int zoneLow_ = 0;
+    int zoneHigh_;
+    bool changesPending_ = false;
+    // On in the base; every histogram processor starts with it off.
+    bool cumulative_ = true;
+
+  private:
+    void ListComponents();
+    void PlaceGraph();
+    void SetUpButtons();
+    void OnTreeCheckChanged(int key);
+    void OnChannelSelChange();
+    void OnGraphZonesChanged(int low, int high);
+    void MoveZones(int low, int high);
+    void OnLogToggle();
+    void OnGridToggle();
+};
+
+}  // namespace qorv

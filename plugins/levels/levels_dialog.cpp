@@ -1,0 +1,269 @@
+#include "plugins/levels/levels_dialog.h"
+
+#include "framework/core/host_guards.h"
+#include "plugins/levels/resource.h"
+#include "ui_levels_dialog.h"
+
+#include <algorithm>
+
+namespace qorv::levels {
+
+using namespace levels_ids;
+
+namespace {
+
+const ProcessorDialogIds kBaseIds = {
+    kGraph,
+    kComponentTree,
+    kComponentCombo,
+    {kLogToggle, kIconLogScale, kIconLinearScale},
+    {kGridToggle, kIconGridOn, kIconGridOff},
+    {kCumulativeToggle, kIconCumulativeOn, kIconCumulativeOff},
+    {kLowDownButton, kIconLowDown},
+    {kLowUpButton, kIconLowUp},
+    {kHighDownButton, kIconHighDown},
+    {kHighUpButton, kIconHighUp},
+    {kRemoveZonesButton, kIconRemoveZones},
+    {kApplyButton, kIconApply},
+    {kCommitButton, kIconCommit},
+    {kCancelButton, kIconCancel},
+    kTreeImages,
+};
+
+bool TakesAmount(HistogramOperation operation) {
+    return operation == HistogramOperation::Shift || operation == HistogramOperation::Rotate ||
+           operation == HistogramOperation::Scale;
+}
+
+}  // namespace
+
+CHistogramProcessingDialog::CHistogramProcessingDialog(QWidget* parent, bool keepDialog,
+                                                       ImageHandle sourceImage, ImageHandle workingImage)
+    : CProcessorDialog(kBaseIds, parent, sourceImage, workingImage),
+      ui_(std::make_unique<Ui::LevelsDialog>()),
+      keepDialog_(keepDialog) {
+    ui_->setupUi(this);
+    cumulative_ = false;
+    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
+                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
+                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
+                    ui_->cancelButton});
+    MapClick(ui_->shiftButton, [this] { OnModeToggle(HistogramOperation::Shift); });
+    MapClick(ui_->rotateButton, [this] { OnModeToggle(HistogramOperation::Rotate); });
+    MapClick(ui_->scaleButton, [this] { OnModeToggle(HistogramOperation::Scale); });
+    MapClick(ui_->reverseButton, [this] { OnReverse(); });
+    MapClick(ui_->equalizeButton, [this] { OnEqualize(); });
+    MapClick(ui_->incrementButton, [this] { SetAmount(amount_ + 1); });
+    MapClick(ui_->decrementButton, [this] { SetAmount(amount_ - 1); });
+    MapClick(ui_->applyButton, [this] { OnApply(); });
+}
+
+CHistogramProcessingDialog::~CHistogramProcessingDialog() = default;
+
+void CHistogramProcessingDialog::DoDataExchange(DataExchange& exchange) {
+    CProcessorDialog::DoDataExchange(exchange);
+    exchange.Control(ui_->shiftButton, kShiftButton);
+    exchange.Control(ui_->rotateButton, kRotateButton);
+    exchange.Control(ui_->scaleButton, kScaleButton);
+    exchange.Control(ui_->reverseButton, kReverseButton);
+    exchange.Control(ui_->equalizeButton, kEqualizeButton);
+    exchange.Control(ui_->incrementButton, kIncrementButton);
+    exchange.Control(ui_->decrementButton, kDecrementButton);
+}
+
+void CHistogramProcessingDialog::OnInitDialog() {
+    CProcessorDialog::OnInitDialog();
+    // A kept dialog repeats its last Apply from each new source.
+    if (keepDialog_) ui_->cumulativeToggle->hide();
+    SetDragFollowsAmount(true);
+    struct Setup {
+        CImageButton* button;
+        int activeIcon;
+        int inactiveIcon;
+        const char* tip;
+    };
+    const Setup setups[] = {
+        {ui_->shiftButton, kIconShift, kIconShiftReleased, "Shift Histogram"},
+        {ui_->rotateButton, kIconRotate, kIconRotateReleased, "Rotate Histogram"},
+        {ui_->scaleButton, kIconScale, kIconScaleReleased, "Scale Histogram"},
+        {ui_->reverseButton, kIconReverse, 0, "Reverse Histogram"},
+        {ui_->equalizeButton, kIconEqualize, 0, "Equalize Histogram"},
+        {ui_->incrementButton, kIconIncrement, 0, "Increment Operation"},
+        {ui_->decrementButton, kIconDecrement, 0, "Decrement Operation"},
+    };
+    for (const Setup& setup : setups) {
+        setup.button->SetIcon(setup.activeIcon, setup.inactiveIcon);
+        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
+    }
+    ui_->shiftButton->SetCheck(true);
+    ui_->applyButton->setEnabled(false);
+    mode_ = HistogramOperation::Shift;
+    if (!components_.empty()) {
+        const int index = selectedIds_.empty() ? -1 : FindChannelIndex(selectedIds_.front());
+        savedHistogram_ = components_[static_cast<std::size_t>(std::max(index, 0))].histogram;
+    }
+    UpdateStepButtons();
+}
+
+void CHistogramProcessingDialog::CopyToSaved(int id) {
+    if (const ChannelInfo* channel = FindChannel(id)) savedHistogram_ = channel->histogram;
+}
+
+void CHistogramProcessingDialog::OnChannelChanged(int /*previousId*/) {
+    CopyToSaved(currentComponent_);
+}
+
+void CHistogramProcessingDialog::SetChangesPending(bool pending, bool allComponents) {
+    const bool clearing = changesPending_ && !pending;
+    CProcessorDialog::SetChangesPending(pending, allComponents);
+    if (clearing) SetAmount(0);
+    // Without a component to process there is nothing to apply.
+    ui_->applyButton->setEnabled(changesPending_ && FindChannel(currentComponent_) != nullptr);
+}
+
+void CHistogramProcessingDialog::UpdateStepButtons() {
+    const bool stepping = TakesAmount(mode_);
+    ui_->incrementButton->setEnabled(stepping && amount_ < zoneHigh_ - zoneLow_);
+    ui_->decrementButton->setEnabled(stepping && amount_ > zoneLow_ - zoneHigh_);
+}
+
+void CHistogramProcessingDialog::SetAmount(int requested) {
+    const int span = zoneHigh_ - zoneLow_;
+    requested = std::clamp(requested, -span, span);
+    if (requested == amount_) return;
+    ChannelInfo* channel = FindChannel(currentComponent_);
+    if (channel == nullptr) return;
+    const auto low = static_cast<unsigned>(zoneLow_);
+    const auto high = static_cast<unsigned>(zoneHigh_);
+    switch (mode_) {
+        case HistogramOperation::Shift:
+            ShiftHistogram(channel->histogram, savedHistogram_, requested, low, high);
+            break;
+        case HistogramOperation::Rotate:
+            RotateHistogram(channel->histogram, savedHistogram_, requested, low, high);
+            break;
+        case HistogramOperation::Scale:
+            ScaleHistogram(channel->histogram, savedHistogram_, requested, low, high);
+            break;
+        case HistogramOperation::Reverse:
+        case HistogramOperation::Equalize:
+            break;
+    }
+    graph_->update();
+    SetChangesPending(requested != 0, false);
+    amount_ = requested;
+    UpdateStepButtons();
+}
+
+CImageButton* CHistogramProcessingDialog::ModeButton(HistogramOperation operation) const {
+    switch (operation) {
+        case HistogramOperation::Shift:
+            return ui_->shiftButton;
+        case HistogramOperation::Rotate:
+            return ui_->rotateButton;
+        case HistogramOperation::Scale:
+            return ui_->scaleButton;
+        default:
+            return nullptr;
+    }
+}
+
+void CHistogramProcessingDialog::SetDragFollowsAmount(bool follows) {
+    if (follows) {
+        graph_->dragCallback = [this](int dx, int /*dy*/) { Guard([&] { SetAmount(amount_ + dx); }); };
+    } else {
+        graph_->dragCallback = nullptr;
+    }
+}
+
+void CHistogramProcessingDialog::OnModeToggle(HistogramOperation operation) {
+    CImageButton* button = ModeButton(operation);
+    // The current operation cannot be switched off.
+    if (!button->GetCheck()) {
+        button->SetCheck(true);
+        return;
+    }
+    if (mode_ == operation) return;
+    SetChangesPending(false, false);
+    SetDragFollowsAmount(true);
+    mode_ = operation;
+    UpdateStepButtons();
+    for (HistogramOperation other :
+         {HistogramOperation::Shift, HistogramOperation::Rotate, HistogramOperation::Scale})
+        if (other != operation) ModeButton(other)->SetCheck(false);
+}
+
+void CHistogramProcessingDialog::SwitchToFixedMode(HistogramOperation operation) {
+    if (mode_ == operation) return;
+    SetChangesPending(false, false);
+    SetDragFollowsAmount(false);
+    mode_ = operation;
+    UpdateStepButtons();
+    for (HistogramOperation toggle :
+         {HistogramOperation::Shift, HistogramOperation::Rotate, HistogramOperation::Scale})
+        ModeButton(toggle)->SetCheck(false);
+}
+
+void CHistogramProcessingDialog::OnReverse() {
+    SwitchToFixedMode(HistogramOperation::Reverse);
+    if (ChannelInfo* channel = FindChannel(currentComponent_))
+        ReverseHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
+                         static_cast<unsigned>(zoneHigh_));
+    graph_->update();
+    SetChangesPending(true, false);
+}
+
+void CHistogramProcessingDialog::OnEqualize() {
+    ImageSize size;
+    if (!GetImageSize(Host(), workingImage_, size)) return;
+    SwitchToFixedMode(HistogramOperation::Equalize);
+    if (ChannelInfo* channel = FindChannel(currentComponent_))
+        EqualizeHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
+                          static_cast<unsigned>(zoneHigh_),
+                          static_cast<std::uint32_t>(size.width) * static_cast<std::uint32_t>(size.height));
+    graph_->update();
+    SetChangesPending(true, false);
+}
+
+void CHistogramProcessingDialog::OnApply() {
+    if (!changesPending_) return;
+    ChannelInfo* channel = FindChannel(currentComponent_);
+    if (channel == nullptr) return;
+    AppliedSettings next{levels_,
+                         static_cast<unsigned>(zoneLow_),
+                         static_cast<unsigned>(zoneHigh_),
+                         currentComponent_,
+                         mode_,
+                         amount_,
+                         {}};
+    if (mode_ == HistogramOperation::Equalize) {
+        // The map comes from the plane that this Apply reads, as it is now.
+        ImageHistogram plane;
+        plane.Resize(levels_);
+        if (!plane.ComputeChannel(cumulative_ ? workingImage_ : sourceImage_, currentComponent_, false))
+            return;
+        next.equalizeMap = EqualizeMapOfBins(plane.bins, next.low, next.high);
+    }
+    if (!ApplyOperation(next, true, sourceImage_, workingImage_)) return;
+    applied_ = std::move(next);
+    savedHistogram_ = channel->histogram;
+    SetChangesPending(false, true);
+    ui_->commitButton->setEnabled(true);
+}
+
+bool CHistogramProcessingDialog::ApplyOperation(AppliedSettings& settings, bool doColour,
+                                                ImageHandle srcColour, ImageHandle dstColour) {
+    if (!doColour) return true;
+    if (FindChannelIndex(settings.componentId) < 0) return true;
+    if (!component_ || !component_->ok()) component_ = std::make_unique<ComponentBuffer>(Host());
+    const ImageHandle source = cumulative_ ? dstColour : srcColour;
+    return ApplyHistogramOperation(settings, *component_, srcColour, source, dstColour);
+}
+
+bool CHistogramProcessingDialog::ReapplyToImage(bool doColour, bool /*doAlpha*/, ImageHandle srcColour,
+                                                ImageHandle /*srcAlpha*/, ImageHandle dstColour,
+                                                ImageHandle /*dstAlpha*/) {
+    return ApplyOperation(applied_, doColour, srcColour, dstColour);
+}
+
+}  // namespace qorv::levels
