@@ -29,11 +29,10 @@ ImageHistogram Histogram(std::vector<std::uint32_t> bins) {
 }
 
 struct Graph {
+    // The application comes before the first widget.
+    bool applicationReady = (test::EnsureApplication(), true);
     CHistogramGraph graph{kLevels};
-    Graph() {
-        test::EnsureApplication();
-        graph.resize(kWidth, kHeight);
-    }
+    Graph() { graph.resize(kWidth, kHeight); }
     QImage Picture() { return graph.grab().toImage(); }
     void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at) {
         QMouseEvent event(type, QPointF(at), graph.mapToGlobal(QPointF(at)), button,
