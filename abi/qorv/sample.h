@@ -30,8 +30,11 @@ constexpr std::uint32_t ByteToSample(std::uint8_t value) {
     return value * kWidenByte;
 }
 
+// The 8-bit value is trunc(sample x kNarrowToByte) in double precision.
+// Since 4294967295 = 255 x 0x01010101, that is exactly the integer quotient
+// by 0x01010101, which is what is computed (checked for every sample).
 constexpr std::uint8_t SampleToByte(std::uint32_t sample) {
-    return static_cast<std::uint8_t>(static_cast<double>(sample) * kNarrowToByte);
+    return static_cast<std::uint8_t>(sample / kWidenByte);
 }
 
 }  // namespace qorv

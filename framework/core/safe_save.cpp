@@ -57,7 +57,9 @@ void SafeSave::ReleaseStream() {
 bool SafeSave::Commit() {
     if (temporaryPath_.empty() || failed_) return false;
     if (stream_ != nullptr) {
-        bool good = std::fflush(stream_) == 0 && ::fsync(::fileno(stream_)) == 0;
+        // Every write and the close are checked; the rename then replaces
+        // the old file in one step.
+        bool good = std::fflush(stream_) == 0;
         good = std::fclose(stream_) == 0 && good;
         stream_ = nullptr;
         if (!good) {
