@@ -7,12 +7,13 @@ char FoldCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+}  // namespace
+
 bool SameNameIgnoringCase(const char* left, const char* right) {
     for (; *left != '\0' && *right != '\0'; ++left, ++right)
         if (FoldCase(*left) != FoldCase(*right)) return false;
     return *left == *right;
 }
-}  // namespace
 
 bool ListQuantizers(HostCookie cookie, HostEnumQuantizersFn enumerate, std::vector<QuantizerEntry>& list) {
     list.clear();

@@ -21,6 +21,10 @@ bool ListQuantizers(HostCookie cookie, HostEnumQuantizersFn enumerate, std::vect
 // of letters; a null or empty name takes the first one.  0 when none matches.
 int FindQuantizer(HostCookie cookie, const char* name, HostEnumQuantizersFn enumerate);
 
+// Two quantizer names compared byte by byte with the letters A to Z folded to
+// lower case.
+bool SameNameIgnoringCase(const char* left, const char* right);
+
 // The reduction's lookup: the named quantizer, else the first one, else 0.
 int FindQuantizerOrFirst(HostCookie cookie, const char* name, HostEnumQuantizersFn enumerate);
 

@@ -1,0 +1,246 @@
+// Writes a document as a bitmap file: palette and pixels first, the headers
+// last, once the sizes that they carry are known.
+#include "bmp_document.h"
+#include "bmp_file_layout.h"
+
+#include <cstring>
+#include <vector>
+
+namespace qorv {
+
+namespace {
+
+constexpr std::uint32_t kMaxRunLength = 255;
+constexpr std::uint32_t kMinAbsoluteRun = 3;
+constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFFu;
+
+bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
+    return size == 0 || std::fwrite(data, 1, size, file) == size;
+}
+
+// One colour byte placed into a bit field: its highest bit on the field's.
+struct FieldEncoder {
+    std::uint32_t mask;
+    int shift;
+    explicit FieldEncoder(std::uint32_t fieldMask) : mask(fieldMask), shift(FieldShift(fieldMask)) {}
+    std::uint32_t operator()(std::uint8_t component) const {
+        const std::uint32_t value = component;
+        return (shift >= 0 ? value << shift : value >> -shift) & mask;
+    }
+};
+
+class RowEncoder {
+  public:
+    RowEncoder(const BmpDocument& document, const BitFieldMasks& masks, std::uint32_t alphaBits)
+        : document_(document),
+          red_(masks.red),
+          green_(masks.green),
+          blue_(masks.blue),
+          alphaBits_(alphaBits),
+          row_(PaddedRowBytes(document.width, document.bitsPerPixel)) {}
+
+    const std::vector<std::uint8_t>& Encode(std::uint32_t y) {
+        std::fill(row_.begin(), row_.end(), 0);
+        const std::uint32_t width = document_.width;
+        std::uint8_t* bytes = row_.data();
+        if (document_.bitsPerPixel <= 8) {
+            const std::uint8_t* indices = document_.indexImage.Row(y);
+            switch (document_.bitsPerPixel) {
+                case 1:
+                    for (std::uint32_t x = 0; x < width; ++x)
+                        if (indices[x] != 0) bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                    break;
+                case 4:
+                    for (std::uint32_t x = 0; x < width; ++x)
+                        bytes[x / 2] |=
+                            static_cast<std::uint8_t>((indices[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+                    break;
+                default:
+                    std::memcpy(bytes, indices, width);
+            }
+            return row_;
+        }
+        const BmpRgb* pixels = document_.rgbImage.Row(y);
+        if (document_.bitsPerPixel == 24) {
+            for (std::uint32_t x = 0; x < width; ++x, bytes += 3) {
+                bytes[0] = pixels[x].blue;
+                bytes[1] = pixels[x].green;
+                bytes[2] = pixels[x].red;
+            }
+            return row_;
+        }
+        const bool wide = document_.bitsPerPixel == 32;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t pixel =
+                red_(pixels[x].red) | green_(pixels[x].green) | blue_(pixels[x].blue) | alphaBits_;
+            if (wide)
+                WriteLittle32(bytes + 4 * x, pixel);
+            else
+                WriteLittle16(bytes + 2 * x, pixel);
+        }
+        return row_;
+    }
+
+  private:
+    const BmpDocument& document_;
+    FieldEncoder red_, green_, blue_;
+    std::uint32_t alphaBits_;
+    std::vector<std::uint8_t> row_;
+};
+
+// Encodes one row of indices as runs and absolute stretches, then the line
+// end; returns the bytes written, or -1.
+long long EncodeRunLengthRow(std::FILE* file, const std::uint8_t* indices, std::uint32_t width,
+                             bool fourBit) {
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t{width} + width / 128 + 4);
+    std::uint32_t x = 0;
+    while (x < width) {
+        // The literal stretch ends just before the first pixel that equals
+        // its left neighbour, and includes that neighbour.
+        std::uint8_t previous = indices[x];
+        std::uint32_t count = 1;
+        for (std::uint32_t p = x + 1; p < width && count < kMaxRunLength; ++p) {
+            if (indices[p] == previous) break;
+            previous = indices[p];
+            ++count;
+        }
+        if (count >= kMinAbsoluteRun) {
+            out.push_back(0);
+            out.push_back(static_cast<std::uint8_t>(count));
+            std::size_t dataBytes = 0;
+            if (!fourBit) {
+                out.insert(out.end(), indices + x, indices + x + count);
+                dataBytes = count;
+            } else {
+                for (std::uint32_t i = 0; i < count; i += 2, ++dataBytes) {
+                    const std::uint32_t high = indices[x + i] & 0x0F;
+                    const std::uint32_t low = i + 1 < count ? indices[x + i + 1] & 0x0F : 0;
+                    out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+                }
+            }
+            if (dataBytes % 2 == 1) out.push_back(0);
+            x += count;
+            continue;
+        }
+        const std::uint8_t value = indices[x];
+        std::uint32_t length = 1;
+        while (x + length < width && length < kMaxRunLength && indices[x + length] == value)
+            ++length;
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.push_back(fourBit ? static_cast<std::uint8_t>((value & 0x0F) << 4 | (value & 0x0F)) : value);
+        x += length;
+    }
+    out.push_back(0);  // end of line
+    out.push_back(0);
+    return WriteAll(file, out.data(), out.size()) ? static_cast<long long>(out.size()) : -1;
+}
+
+}  // namespace
+
+int WriteBmpFile(BmpDocument& document, std::FILE* file) {
+    const std::uint32_t headerBytes = kHeaderBytes[document.headerType];
+    const bool os2v1 = document.headerType == kOs2v1;
+    if (os2v1 && (document.width > 0xFFFF || document.height > 0xFFFF)) return -1;
+    if (std::fseek(file, static_cast<long>(kFileHeaderBytes + headerBytes), SEEK_SET) != 0) return -1;
+
+    // Bit fields follow the masks only where the header says so; otherwise
+    // the default layout, which the masks written below then describe.
+    const bool bitFields = document.compression == kBmpBitFields;
+    const bool packed = document.bitsPerPixel == 16 || document.bitsPerPixel == 32;
+    const BitFieldMasks masks = bitFields
+                                    ? BitFieldMasks{document.redMask, document.greenMask, document.blueMask}
+                                    : DefaultMasks(document.bitsPerPixel);
+    const std::uint32_t alphaBits =
+        bitFields ? document.alphaMask & ~(masks.red | masks.green | masks.blue) : 0;
+
+    std::uint32_t maskBytes = 0;
+    if (document.headerType == kWindows31 && bitFields) {
+        std::uint8_t record[kMaskRecordBytes];
+        WriteLittle32(record, masks.red);
+        WriteLittle32(record + 4, masks.green);
+        WriteLittle32(record + 8, masks.blue);
+        if (!WriteAll(file, record, sizeof(record))) return -1;
+        maskBytes = kMaskRecordBytes;
+    }
+
+    const std::uint32_t entryBytes = os2v1 ? 3 : 4;
+    std::vector<std::uint8_t> paletteBytes(document.palette.size() * entryBytes, 0);
+    for (std::size_t i = 0; i < document.palette.size(); ++i) {
+        std::uint8_t* entry = paletteBytes.data() + i * entryBytes;
+        entry[0] = document.palette[i].blue;
+        entry[1] = document.palette[i].green;
+        entry[2] = document.palette[i].red;
+    }
+    if (!WriteAll(file, paletteBytes.data(), paletteBytes.size())) return -1;
+    const std::uint64_t dataOffset =
+        std::uint64_t{kFileHeaderBytes} + headerBytes + maskBytes + paletteBytes.size();
+
+    const bool runLength = document.compression == kBmpRle8 || document.compression == kBmpRle4;
+    std::uint64_t dataBytes = 0;
+    if (runLength) {
+        for (std::uint32_t stored = 0; stored < document.height; ++stored) {
+            const long long written =
+                EncodeRunLengthRow(file, document.indexImage.Row(document.height - 1 - stored),
+                                   document.width, document.compression == kBmpRle4);
+            if (written < 0) return -1;
+            dataBytes += static_cast<std::uint64_t>(written);
+        }
+        const std::uint8_t endOfBitmap[2] = {0, 1};
+        if (!WriteAll(file, endOfBitmap, sizeof(endOfBitmap))) return -1;
+        dataBytes += sizeof(endOfBitmap);
+    } else {
+        RowEncoder encoder(document, masks, alphaBits);
+        for (std::uint32_t stored = 0; stored < document.height; ++stored) {
+            const std::uint32_t y = document.topDown ? stored : document.height - 1 - stored;
+            const std::vector<std::uint8_t>& row = encoder.Encode(y);
+            if (!WriteAll(file, row.data(), row.size())) return -1;
+            dataBytes += row.size();
+        }
+    }
+    const std::uint64_t fileBytes = dataOffset + dataBytes;
+    if (fileBytes > kMaxFileBytes) return -1;
+
+    std::uint8_t header[kWin95HeaderBytes] = {};
+    WriteLittle32(header, headerBytes);
+    if (os2v1) {
+        WriteLittle16(header + 4, document.width);
+        WriteLittle16(header + 6, document.height);
+        WriteLittle16(header + 8, kPlanes);
+        WriteLittle16(header + 10, document.bitsPerPixel);
+    } else {
+        WriteLittle32(header + 4, document.width);
+        WriteLittle32(header + 8, document.topDown ? 0u - document.height : document.height);
+        WriteLittle16(header + 12, kPlanes);
+        WriteLittle16(header + 14, document.bitsPerPixel);
+        WriteLittle32(header + 16, document.compression);
+        WriteLittle32(header + 20, runLength ? static_cast<std::uint32_t>(dataBytes) : 0);
+        WriteLittle32(header + 24, static_cast<std::uint32_t>(document.xPelsPerMeter));
+        WriteLittle32(header + 28, static_cast<std::uint32_t>(document.yPelsPerMeter));
+        WriteLittle32(header + 32, document.coloursUsed);
+        WriteLittle32(header + 36, document.coloursImportant);
+        if (document.headerType == kWindows95) {
+            std::uint8_t* tail = header + kInfoHeaderBytes;
+            WriteLittle32(tail, packed ? masks.red : document.redMask);
+            WriteLittle32(tail + 4, packed ? masks.green : document.greenMask);
+            WriteLittle32(tail + 8, packed ? masks.blue : document.blueMask);
+            WriteLittle32(tail + 12, packed ? alphaBits : document.alphaMask);
+            // Colour-space type 0 at tail + 16.
+            for (int i = 0; i < 9; ++i)
+                WriteLittle32(tail + 20 + 4 * i, static_cast<std::uint32_t>(document.endpoints[i]));
+            for (int i = 0; i < 3; ++i)
+                WriteLittle32(tail + 56 + 4 * i, document.gammas[i]);
+        }
+    }
+    if (std::fseek(file, static_cast<long>(kFileHeaderBytes), SEEK_SET) != 0 ||
+        !WriteAll(file, header, headerBytes))
+        return -1;
+
+    std::uint8_t fileHeader[kFileHeaderBytes] = {kBmpSignature[0], kBmpSignature[1]};
+    WriteLittle32(fileHeader + 2, static_cast<std::uint32_t>(fileBytes));
+    WriteLittle32(fileHeader + 10, static_cast<std::uint32_t>(dataOffset));
+    if (std::fseek(file, 0, SEEK_SET) != 0 || !WriteAll(file, fileHeader, sizeof(fileHeader))) return -1;
+    return 1;
+}
+
+}  // namespace qorv

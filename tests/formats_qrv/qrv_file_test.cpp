@@ -1,0 +1,271 @@
+// The QRV file through the plug-in's exports: what is written, what is read
+// back, and what is refused.
+#include "qrv_fixture.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+namespace qorv::host {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutBig(Bytes& bytes, std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A file of one record, assembled by hand; data is the record's stream.
+Bytes OneRecordFile(int type, int width, int height, const Bytes& data, std::uint32_t compressedSize) {
+    Bytes file = {'Q', 'o', 'r', 'v', 0, 0, 1};
+    PutBig(file, 11, 4);
+    file.push_back(static_cast<std::uint8_t>(type));
+    PutBig(file, static_cast<std::uint32_t>(width), 2);
+    PutBig(file, static_cast<std::uint32_t>(height), 2);
+    PutBig(file, compressedSize, 4);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+Bytes Deflate(const Bytes& raw) {
+    uLongf size = compressBound(raw.size());
+    Bytes out(size);
+    EXPECT_EQ(compress(out.data(), &size, raw.data(), raw.size()), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+class QrvFileTest : public QrvFixture {};
+
+TEST_F(QrvFileTest, RoundTripsEveryBitOfAllFourTypes) {
+    const std::vector<TestImage> images = {MakeImage(0, 5, 3, 1), MakeImage(1, 7, 2, 2),
+                                           MakeImage(2, 4, 4, 3), MakeImage(3, 3, 5, 4)};
+    const std::string path = PathOf("all.qrv");
+    ASSERT_EQ(SaveImages(path, images), 1);
+    EXPECT_EQ(identify(path.c_str()), 1);
+    const std::vector<TestImage> loaded = LoadImages(path);
+    ASSERT_EQ(loaded.size(), images.size());
+    for (std::size_t i = 0; i < images.size(); ++i)
+        EXPECT_TRUE(loaded[i] == images[i]) << "image " << i;
+}
+
+TEST_F(QrvFileTest, AnIndependentReaderDecodesWhatIsWritten) {
+    const std::vector<TestImage> images = {MakeImage(3, 6, 4, 7), MakeImage(0, 2, 9, 8),
+                                           MakeImage(1, 3, 3, 9), MakeImage(2, 5, 1, 10)};
+    const std::string path = PathOf("reference.qrv");
+    const std::string raw = PathOf("reference.raw");
+    ASSERT_EQ(SaveImages(path, images), 1);
+    const std::string command = "python3 " QRV_REFERENCE_READER " " + path + " " + raw;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[128];
+    std::string printed;
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+        printed += line;
+    ASSERT_EQ(::pclose(pipe), 0) << printed;
+    EXPECT_EQ(printed, "3 6 4\n0 2 9\n1 3 3\n2 5 1\n");
+    std::vector<Sample> expected;
+    for (const TestImage& image : images) {
+        expected.insert(expected.end(), image.main.begin(), image.main.end());
+        expected.insert(expected.end(), image.alpha.begin(), image.alpha.end());
+    }
+    const Bytes decoded = ReadBytes(raw);
+    ASSERT_EQ(decoded.size(), expected.size() * sizeof(Sample));
+    EXPECT_EQ(std::memcmp(decoded.data(), expected.data(), decoded.size()), 0);
+}
+
+TEST_F(QrvFileTest, LaysOutHeaderOffsetsAndEmptyRecords) {
+    const std::string empty = PathOf("empty.qrv");
+    ASSERT_EQ(SaveImages(empty, {}), 1);
+    EXPECT_EQ(ReadBytes(empty), (Bytes{'Q', 'o', 'r', 'v', 0, 0, 0}));
+    int result = 0;
+    EXPECT_TRUE(LoadImages(empty, &result).empty());
+    EXPECT_EQ(result, 1);
+
+    // Three images, the second without pixels: written with no data at all.
+    const std::string path = PathOf("three.qrv");
+    ASSERT_EQ(SaveImages(path, {MakeImage(0, 1, 1, 1), TestImage{2, 0, 7, {}, {}}, MakeImage(2, 1, 1, 2)}),
+              1);
+    const Bytes bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 19u);
+    auto big = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | bytes[at + 2] << 8 |
+               bytes[at + 3];
+    };
+    EXPECT_EQ(big(7), 7u + 4 * 3) << "the first record follows the offset table";
+    const std::uint32_t second = big(11);
+    EXPECT_EQ(second, big(7) + 9 + big(big(7) + 5));
+    EXPECT_EQ(Bytes(bytes.begin() + second, bytes.begin() + second + 9), (Bytes{2, 0, 0, 0, 7, 0, 0, 0, 0}));
+    EXPECT_EQ(big(15), second + 9);
+
+    const int doc = NewDocument();
+    ASSERT_EQ(load(doc, path.c_str()), 1);
+    int count = 0, width = 0, height = 0, gray = 0, alpha = 0;
+    EXPECT_EQ(getCount(doc, &count), 1);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(info(doc, 1, &width, &height, &gray, &alpha), 0) << "an image without pixels";
+    EXPECT_EQ(info(doc, 2, &width, &height, &gray, &alpha), 1);
+}
+
+struct RecordCase {
+    const char* what;
+    Bytes file;
+    int result;
+};
+
+TEST_F(QrvFileTest, ReadsOrRefusesHandMadeRecords) {
+    const Bytes raw(2 * 3 * 12, 0x5A);
+    const Bytes stream = Deflate(raw);
+    const Bytes shortStream = Deflate(Bytes(raw.begin(), raw.end() - 4));
+    const Bytes longStream = Deflate([&] {
+        Bytes longer = raw;
+        longer.resize(raw.size() + 4, 1);
+        return longer;
+    }());
+    Bytes versionOne = OneRecordFile(2, 2, 3, stream, static_cast<std::uint32_t>(stream.size()));
+    versionOne[4] = 1;
+    Bytes truncatedTable = {'Q', 'o', 'r', 'v', 0, 0xFF, 0xFF, 0, 0, 0, 11};
+    const RecordCase cases[] = {
+        {"a stream of the record's size",
+         OneRecordFile(2, 2, 3, stream, static_cast<std::uint32_t>(stream.size())), 1},
+        {"no data: all samples zero", OneRecordFile(3, 4, 4, {}, 0), 1},
+        {"a stream that inflates short",
+         OneRecordFile(2, 2, 3, shortStream, static_cast<std::uint32_t>(shortStream.size())), -1},
+        {"a stream that inflates long",
+         OneRecordFile(2, 2, 3, longStream, static_cast<std::uint32_t>(longStream.size())), -1},
+        {"a corrupt stream", OneRecordFile(2, 2, 3, Bytes(20, 0x33), 20), -1},
+        {"version 1", versionOne, -1},
+        {"type 4", OneRecordFile(4, 2, 3, stream, static_cast<std::uint32_t>(stream.size())), -1},
+        {"a compressed size past the end", OneRecordFile(2, 2, 3, stream, 0x7FFFFFFF), -1},
+        {"more pixels than a document may hold", OneRecordFile(0, 65535, 65535, {}, 0), -1},
+        {"a raw size past 32 bits",
+         OneRecordFile(3, 16384, 16384, stream, static_cast<std::uint32_t>(stream.size())), -1},
+        {"an image far larger than its stream can inflate to",
+         OneRecordFile(0, 8000, 8000, stream, static_cast<std::uint32_t>(stream.size())), -1},
+        {"an offset table past the end", truncatedTable, -1},
+    };
+    for (const RecordCase& testCase : cases) {
+        const std::string path = PathOf("case.qrv");
+        WriteBytes(path, testCase.file);
+        int result = 0;
+        const std::vector<TestImage> images = LoadImages(path, &result);
+        EXPECT_EQ(result, testCase.result) << testCase.what;
+        EXPECT_EQ(plugin.LastMessage(), "") << testCase.what;
+        if (testCase.result == 1) {
+            ASSERT_EQ(images.size(), 1u) << testCase.what;
+            const Sample expected = testCase.file.size() > 20 ? 0x5A5A5A5Au : 0u;
+            EXPECT_EQ(images[0].main, std::vector<Sample>(images[0].main.size(), expected)) << testCase.what;
+        }
+    }
+    EXPECT_EQ(identify(PathOf("case.qrv").c_str()), 1);
+    WriteBytes(PathOf("one.qrv"), versionOne);
+    EXPECT_EQ(identify(PathOf("one.qrv").c_str()), 0) << "version 1 is not ours";
+    WriteBytes(PathOf("four.qrv"), Bytes{'Q', 'o', 'r', 'v'});
+    EXPECT_EQ(identify(PathOf("four.qrv").c_str()), 0);
+}
+
+TEST_F(QrvFileTest, EveryTruncationGivesFailureOrASoundImage) {
+    const std::string path = PathOf("whole.qrv");
+    ASSERT_EQ(SaveImages(path, {MakeImage(1, 3, 2, 5), MakeImage(3, 2, 2, 6)}), 1);
+    const Bytes whole = ReadBytes(path);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        WriteBytes(PathOf("cut.qrv"), Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+        int result = 0;
+        const std::vector<TestImage> images = LoadImages(PathOf("cut.qrv"), &result);
+        EXPECT_EQ(result, -1) << "cut at " << length;
+    }
+}
+
+TEST_F(QrvFileTest, AFailedOrCancelledSaveLeavesTheOldFile) {
+    const std::string path = PathOf("kept.qrv");
+    ASSERT_EQ(SaveImages(path, {MakeImage(2, 2, 2, 1)}), 1);
+    const Bytes before = ReadBytes(path);
+
+    struct Refusal {
+        const char* what;
+        std::function<int(int)> fill;  // fills the document, returns the expected result
+    };
+    const Refusal refusals[] = {
+        {"a relaxed image",
+         [&](int doc) {
+             setCount(doc, 1);
+             Put(doc, 0, MakeImage(2, 3, 3, 2));
+             relax(doc, 0);
+             return -1;
+         }},
+        {"a width past 65535",
+         [&](int doc) {
+             setCount(doc, 1);
+             Put(doc, 0, MakeImage(0, 65536, 1, 3));
+             return -1;
+         }},
+        {"more than 65535 images",
+         [&](int doc) {
+             setCount(doc, 65536);
+             return -1;
+         }},
+        {"a cancelled progress",
+         [&](int doc) {
+             setCount(doc, 2);
+             Put(doc, 0, MakeImage(2, 2, 1, 4));
+             Put(doc, 1, MakeImage(2, 2, 1, 5));
+             host.faults().CancelNthStep(2);
+             return 0;
+         }},
+    };
+    for (const Refusal& refusal : refusals) {
+        const int doc = NewDocument();
+        const int expected = refusal.fill(doc);
+        EXPECT_EQ(save(doc, path.c_str()), expected) << refusal.what;
+        destroy(doc);
+        host.faults().Clear();
+        EXPECT_EQ(ReadBytes(path), before) << refusal.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no file left behind";
+    }
+}
+
+// Records the progress that the plug-in reports.
+class RecordingUi : public HostUi {
+  public:
+    std::ostringstream log;
+    bool Progress(PluginLibrary&, int mode, int count, const char* caption, const char* text) override {
+        log << mode << ' ' << count << ' ' << (caption != nullptr ? caption : "-") << ' '
+            << (text != nullptr ? text : "-") << '\n';
+        return true;
+    }
+};
+
+TEST_F(QrvFileTest, ReportsProgressOncePerImage) {
+    RecordingUi ui;
+    host.SetUi(&ui);
+    const std::string path = PathOf("progress.qrv");
+    ASSERT_EQ(SaveImages(path, {MakeImage(0, 1, 1, 1), MakeImage(0, 1, 1, 2)}), 1);
+    LoadImages(path);
+    host.SetUi(nullptr);
+    EXPECT_EQ(ui.log.str(), "0 2 Saving Saving QRV file: " + path + "\n1 0 - -\n1 0 - -\n2 0 - -\n" +
+                                "0 2 Loading Loading QRV file: " + path + "\n1 0 - -\n1 0 - -\n2 0 - -\n");
+}
+
+TEST_F(QrvFileTest, ARowThatCannotBeLockedFailsPutAndGet) {
+    const int doc = NewDocument();
+    ASSERT_EQ(setCount(doc, 1), 1);
+    host.faults().FailNthCallOf(kHostLockColorRow, 2);
+    EXPECT_EQ(Put(doc, 0, MakeImage(3, 2, 3, 1)), 0);
+    host.faults().Clear();
+    EXPECT_EQ(save(doc, PathOf("never.qrv").c_str()), -1) << "nothing that was not read is written";
+    EXPECT_FALSE(std::filesystem::exists(PathOf("never.qrv")));
+
+    ASSERT_EQ(Put(doc, 0, MakeImage(1, 2, 3, 1)), 1);
+    Plane gray(PlaneKind::Mono, 2, 3), colour(PlaneKind::Colour, 2, 3), alpha(PlaneKind::Mono, 2, 3);
+    host.faults().FailNthCallOf(kHostLockMonoRow, 5);
+    EXPECT_EQ(getData(doc, 0, gray.handle(), colour.handle(), alpha.handle()), 0);
+    host.faults().Clear();
+    EXPECT_EQ(getData(doc, 0, gray.handle(), colour.handle(), alpha.handle()), 1);
+    EXPECT_EQ(gray.LockedRows() + alpha.LockedRows(), 0);
+}
+
+}  // namespace
+}  // namespace qorv::host
