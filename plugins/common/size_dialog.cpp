@@ -1,0 +1,191 @@
+#include "plugins/common/size_dialog.h"
+
+#include "framework/core/host_guards.h"
+#include "platform/edit_text.h"
+#include "platform/help.h"
+#include "platform/message_box.h"
+
+#include <qorv/sample.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+namespace qorv {
+namespace {
+
+constexpr int kCommitId = 1;
+
+// The integer part of value + 0.5, kept within int.
+int RoundHalfUp(double value) {
+    const double rounded = std::floor(value + 0.5);
+    if (!(rounded > INT_MIN)) return INT_MIN;
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+CSizeDialog::CSizeDialog(QWidget* parent, bool keepDialog, const PlaneSet& planes, QString pluginName)
+    : CDialog(parent), keepDialog_(keepDialog), planes_(planes), pluginName_(std::move(pluginName)) {
+    ImageSize size;
+    if (GetImageSize(Host(), planes_.srcColour, size)) {
+        width_ = size.width;
+        height_ = size.height;
+    }
+}
+
+void CSizeDialog::SetUpImageButton(CImageButton* button, int activeIcon, int inactiveIcon,
+                                   const char* tooltip, bool checked) {
+    button->SetIcon(activeIcon, inactiveIcon);
+    button->SetTooltipText(QString::fromUtf8(tooltip));
+    button->SetCheck(checked);
+}
+
+void CSizeDialog::SetUpCommands(CImageButton* cumulative, CImageButton* apply, CImageButton* commit) {
+    cumulativeButton_ = cumulative;
+    applyButton_ = apply;
+    commitButton_ = commit;
+    if (keepDialog_) cumulativeButton_->hide();
+    applyButton_->setEnabled(false);
+    commitButton_->setEnabled(false);
+    MapClick(cumulativeButton_, [this] { OnCumulativeClick(); });
+}
+
+int CSizeDialog::FieldInteger(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype at = 0;
+    const bool negative = at < trimmed.size() && trimmed[at] == u'-';
+    if (at < trimmed.size() && (trimmed[at] == u'-' || trimmed[at] == u'+')) ++at;
+    constexpr long long kBeyondInt = 1LL << 32;  // saturates long digit strings
+    long long value = 0;
+    for (; at < trimmed.size() && trimmed[at] >= u'0' && trimmed[at] <= u'9'; ++at)
+        value = std::min(value * 10 + (trimmed[at].unicode() - u'0'), kBeyondInt);
+    return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
+}
+
+bool CSizeDialog::OnSizeText(Axis changed, QLineEdit* widthEdit, QLineEdit* heightEdit) {
+    const bool widthChanged = changed == Axis::Width;
+    int& value = widthChanged ? width_ : height_;
+    int& other = widthChanged ? height_ : width_;
+    const int old = value;
+    value = FieldInteger((widthChanged ? widthEdit : heightEdit)->text());
+    if ((lockDimensions_ || maintainAspect_) && !updatingEdits_) {
+        if (maintainAspect_)
+            other =
+                widthChanged ? RoundHalfUp((1.0 / aspectRatio_) * value) : RoundHalfUp(value * aspectRatio_);
+        else
+            other = static_cast<int>(
+                std::clamp<long long>(static_cast<long long>(other) + value - old, INT_MIN, INT_MAX));
+        ShowSize(widthChanged ? heightEdit : widthEdit, other);
+    }
+    if (value == old) return false;
+    changesPending_ = true;
+    UpdatePreviewState(false);
+    return true;
+}
+
+void CSizeDialog::ShowSize(QLineEdit* edit, int value) {
+    updatingEdits_ = true;
+    SetEditText(edit, QString::number(value));
+    updatingEdits_ = false;
+}
+
+void CSizeDialog::SettingChanged() {
+    changesPending_ = true;
+    UpdatePreviewState(false);
+}
+
+void CSizeDialog::UpdatePreviewState(bool withdrawAlways) {
+    if (withdrawAlways || (previewShown_ && !cumulative_)) {
+        Host().imageChanged(kSizeMayChange, 0, 0, nullptr, nullptr);
+        previewShown_ = false;
+    }
+    if (applyButton_ != nullptr) applyButton_->setEnabled(changesPending_);
+}
+
+void CSizeDialog::OnCumulativeClick() {
+    cumulative_ = cumulativeButton_->GetCheck();
+    if (cumulative_) applyButton_->setEnabled(changesPending_);
+}
+
+void CSizeDialog::ChooseColour(CColorButton& button) {
+    Sample rgb[] = {ByteToSample(RedOf(button.faceColor)), ByteToSample(GreenOf(button.faceColor)),
+                    ByteToSample(BlueOf(button.faceColor))};
+    if (Host().chooseColor == nullptr || Host().chooseColor(this, rgb) == 0) return;
+    button.faceColor = MakeColorRef(SampleToByte(rgb[0]), SampleToByte(rgb[1]), SampleToByte(rgb[2]));
+    button.update();
+    SettingChanged();
+}
+
+bool CSizeDialog::AcceptableNewSize(double width, double height, bool showMessages) {
+    const char* problem = nullptr;
+    if (!(width >= 1.0) || !(height >= 1.0))
+        problem = "The new size must be at least 1 x 1 pixels!";
+    else if (width * height > static_cast<double>(kMaxImagePixels))
+        problem = "The new size must not exceed 268435456 pixels!";
+    if (problem == nullptr) return true;
+    if (showMessages) ShowMessage(this, QString::fromUtf8(problem));
+    return false;
+}
+
+void CSizeDialog::FinishApply(ApplyOutcome outcome) {
+    switch (outcome) {
+        case ApplyOutcome::Applied:
+            changesPending_ = false;
+            applyButton_->setEnabled(false);
+            previewShown_ = true;
+            resultReady_ = true;
+            commitButton_->setEnabled(true);
+            break;
+        case ApplyOutcome::FailedDestinationWritten:
+            resultReady_ = false;
+            commitButton_->setEnabled(false);
+            if (previewShown_) UpdatePreviewState(true);
+            break;
+        case ApplyOutcome::Failed:
+            break;
+    }
+}
+
+void CSizeDialog::OnOK() {
+    if (resultReady_) CDialog::OnOK();
+}
+
+void CSizeDialog::OnHelp() {
+    ShowCompiledHelp(this, pluginName_);
+}
+
+PlaneSet PlanesOf(const ProcessRequest& request) {
+    return {request.doColour, request.doAlpha,   request.srcColour,
+            request.srcAlpha, request.dstColour, request.dstAlpha};
+}
+
+PlaneSet PlanesOf(const NextRequest& request) {
+    return {request.doColour, request.doAlpha,   request.srcColour,
+            request.srcAlpha, request.dstColour, request.dstAlpha};
+}
+
+int CommitSizeDialog(const ProcessRequest& request, std::unique_ptr<CSizeDialog> dialog) {
+    if (request.colourModified != nullptr) *request.colourModified = request.doColour ? 1 : 0;
+    if (request.alphaModified != nullptr) *request.alphaModified = request.doAlpha ? 1 : 0;
+    if (request.keepDialog && request.dialogOut != nullptr) {
+        // Kept past the window it was shown over: only the finish call ends it.
+        dialog->setParent(nullptr);
+        *request.dialogOut = dialog.release();
+    }
+    return 1;
+}
+
+int RunSizeNext(const NextRequest& request) {
+    auto* kept = static_cast<CSizeDialog*>(request.keptDialog);
+    if (request.finish) {
+        std::unique_ptr<CSizeDialog> finished(kept);
+        return 1;
+    }
+    if (kept == nullptr) return -1;
+    return kept->ApplyAgain(PlanesOf(request)) ? 1 : -1;
+}
+
+}  // namespace qorv
