@@ -1,0 +1,64 @@
+// What a GIF document holds: the settings, the global palette and per image a
+// palette and a plane of palette indices.  The reader fills it, the save
+// preparation fits palettes and pixels to the save answers, and the writer
+// writes it; none of them sees the host's image planes.
+#pragma once
+
+#include "gif_settings.h"
+
+#include "framework/core/pixel_row_buffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qorv::gif {
+
+using Palette = std::vector<RgbByte>;
+
+inline constexpr int kMaxFileDimension = 65535;  // what a GIF's 16-bit fields hold
+inline constexpr int kMaxFileImages = 65535;
+
+struct GifImage {
+    Palette palette;  // empty: the image uses the document's global palette
+    PixelRowBuffer<std::uint8_t> indices;
+    // All indices 0 at the record's size, not yet stored: a new image costs
+    // nothing until its pixels are asked for.
+    bool blank = false;
+    // RelaxImageData released the pixels; such an image cannot be saved.
+    bool relaxed = false;
+    // The colours that PutImage was given, kept so that save answers that ask
+    // for another palette size or quantizer can reduce them again.  Empty for
+    // a loaded image, whose colours are its palette's.
+    PixelRowBuffer<RgbByte> putColours;
+    int reducedWith = 0;  // quantizer of the last reduction of putColours
+    int reducedTo = 0;    // colour count of that reduction
+
+    std::uint32_t PixelWidth(const GifImageSettings& record) const {
+        return blank ? static_cast<std::uint32_t>(record.width) : indices.Width();
+    }
+    std::uint32_t PixelHeight(const GifImageSettings& record) const {
+        return blank ? static_cast<std::uint32_t>(record.height) : indices.Height();
+    }
+};
+
+struct GifData {
+    GifSettings settings;
+    Palette globalPalette;
+    std::vector<GifImage> images;
+    // The file read had a loop extension with the count 0 (endless), which
+    // the settings cannot hold; a save keeps it endless.
+    bool endlessLoop = false;
+};
+
+// Palette sizes as the settings give them: 1 to 8 bits, and 8 for a record
+// that holds none (a reset record, or an image whose palette was released).
+int EffectiveBits(int bits);
+
+// The entry of the palette nearest to a colour (squared distance of the
+// bytes; the first of equals), or 0 for an empty palette.
+int NearestEntry(const Palette& palette, const RgbByte& colour);
+
+RgbByte ToBytes(const SampleRgb& colour);
+
+}  // namespace qorv::gif

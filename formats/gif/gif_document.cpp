@@ -1,0 +1,284 @@
+#include "gif_document.h"
+
+#include "gif_reader.h"
+#include "gif_save_fit.h"
+#include "gif_settings_dialog.h"
+#include "gif_writer.h"
+
+#include "formats/common/quantizer_list.h"
+#include "framework/core/host_guards.h"
+
+#include <qorv/sample.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace qorv::gif {
+
+namespace {
+
+constexpr RgbByte kBlack{0, 0, 0};
+
+bool Failed(std::string_view message) {
+    PluginLastMessage().SetFailure(message);
+    return false;
+}
+
+int Failure(std::string_view message, int result) {
+    Failed(message);
+    return result;
+}
+
+std::vector<QuantizerEntry> HostQuantizers() {
+    std::vector<QuantizerEntry> list;
+    ListQuantizers(HostCookieValue(), Host().enumQuantizers, list);
+    return list;
+}
+
+// Lends an image's own index plane to the host for the guard's lifetime,
+// without copying it: the plane moves into the wrapped buffer and back.
+class LentIndices {
+  public:
+    explicit LentIndices(PixelRowBuffer<std::uint8_t>& owner) : wrapped_(Host()), owner_(owner) {
+        std::swap(wrapped_.buffer(), owner_);
+    }
+    LentIndices(const LentIndices&) = delete;
+    LentIndices& operator=(const LentIndices&) = delete;
+    ~LentIndices() { std::swap(wrapped_.buffer(), owner_); }
+
+    bool ok() const { return wrapped_.ok(); }
+    ImageHandle handle() const { return wrapped_.handle(); }
+
+  private:
+    WrappedBuffer<std::uint8_t> wrapped_;
+    PixelRowBuffer<std::uint8_t>& owner_;
+};
+
+// A copy of a host colour plane in bytes: the colours that were put.
+bool KeepColours(ImageHandle colour, std::uint32_t width, std::uint32_t height,
+                 PixelRowBuffer<RgbByte>& kept) {
+    if (!kept.Resize(width, height)) throw std::bad_alloc();
+    for (std::uint32_t row = 0; row < height; ++row) {
+        const LockedRow<Sample> samples = LockColorRow(Host(), colour, static_cast<int>(row));
+        if (!samples) return false;
+        RgbByte* out = kept.Row(row);
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = {SampleToByte(samples[3 * x]), SampleToByte(samples[3 * x + 1]),
+                      SampleToByte(samples[3 * x + 2])};
+    }
+    return true;
+}
+
+}  // namespace
+
+int GifDocument::Reset() {
+    data_ = GifData{};
+    canvasFollowsImages_ = false;
+    return 1;
+}
+
+bool GifDocument::ValidIndex(int index) const {
+    return static_cast<unsigned>(index) < static_cast<unsigned>(std::max(data_.settings.imageCount, 0)) ||
+           Failed("Invalid image index");
+}
+
+void GifDocument::AllocateImages(int count) {
+    const std::size_t target = static_cast<std::size_t>(std::max(count, 0));
+    if (data_.images.size() > target) data_.images.resize(target);
+    while (data_.images.size() < target) {
+        const GifImageSettings& record = data_.settings.images[data_.images.size()];
+        GifImage image;
+        image.blank = true;
+        image.palette.assign(std::size_t{1} << EffectiveBits(record.localPaletteBits), kBlack);
+        data_.images.push_back(std::move(image));
+    }
+}
+
+int GifDocument::CreateNew(HWND parent) {
+    GifSettings settings;
+    settings.ReadDefaults(Host().readSetting, HostCookieValue());
+    if (!RunSettingsDialog(parent, DialogMode::CreateNew, settings, 0, HostQuantizers())) return 0;
+    Reset();
+    data_.settings = std::move(settings);
+    data_.globalPalette.assign(std::size_t{1} << EffectiveBits(data_.settings.globalPaletteBits), kBlack);
+    AllocateImages(data_.settings.imageCount);
+    return 1;
+}
+
+int GifDocument::SetImageCount(int count) {
+    if (count < 0) return 0;
+    if (count == data_.settings.imageCount) return 1;
+    // A document that is neither created nor loaded is being filled by the
+    // host: it starts from the stored defaults.
+    const bool fresh = data_.settings.imageCount == 0 && data_.settings.width == 0;
+    if (fresh) {
+        data_.settings.ReadDefaults(Host().readSetting, HostCookieValue());
+        canvasFollowsImages_ = true;
+    }
+    data_.settings.imageCount = count;
+    data_.settings.ResizeImages(count, Host().readSetting, HostCookieValue());
+    AllocateImages(count);
+    if (canvasFollowsImages_) CoverImagesWithCanvas();
+    return 1;
+}
+
+int GifDocument::GetImageInfo(int index, int* width, int* height, int* isGray, int* hasAlpha) {
+    if (!ValidIndex(index)) return 0;
+    const GifImageSettings& record = data_.settings.images[index];
+    *width = record.width;
+    *height = record.height;
+    *isGray = 0;
+    *hasAlpha = 0;
+    return 1;
+}
+
+int GifDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
+    if (!ValidIndex(index)) return 0;
+    GifImage& image = data_.images[index];
+    if (image.blank) {
+        const GifImageSettings& record = data_.settings.images[index];
+        if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
+        if (!image.indices.Resize(static_cast<std::uint32_t>(record.width),
+                                  static_cast<std::uint32_t>(record.height)))
+            throw std::bad_alloc();
+        image.blank = false;
+    }
+    const Palette& palette = !image.palette.empty() ? image.palette : data_.globalPalette;
+    LentIndices indices(image.indices);
+    if (!indices.ok()) return Failure("Unable to register image", 0);
+    const HostExpandPaletteFn expand = Host().expandPalette;
+    return expand != nullptr && expand(static_cast<int>(palette.size()),
+                                       reinterpret_cast<const PaletteEntry*>(palette.data()),
+                                       indices.handle(), colour) != 0
+               ? 1
+               : 0;
+}
+
+int GifDocument::RelaxImageData(int index) {
+    if (!ValidIndex(index)) return 0;
+    data_.settings.images[index].localPaletteBits = 0;
+    GifImage& image = data_.images[index];
+    image.palette.clear();
+    image.indices.Clear();
+    image.putColours.Clear();
+    image.blank = false;
+    image.relaxed = true;
+    return 1;
+}
+
+int GifDocument::EditImageProps(HWND parent, int index) {
+    if (!ValidIndex(index)) return -1;
+    const bool accepted =
+        RunSettingsDialog(parent, DialogMode::Properties, data_.settings, index, HostQuantizers());
+    // The dialog changes the image count as soon as it is entered, so the
+    // images follow the records whatever the answer.
+    AllocateImages(data_.settings.imageCount);
+    KeepPixelSizes();
+    return accepted ? 1 : 0;
+}
+
+int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandle colour, ImageHandle) {
+    if (!ValidIndex(index)) return 0;
+    const int quantizer =
+        FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
+    if (quantizer == 0) return Failure("No color quantizer specified", 0);
+    GifImageSettings& record = data_.settings.images[index];
+    // A record without a palette size (a loaded image that used the global
+    // table, or one whose pixels were released) is put at full quality.
+    const int bits = EffectiveBits(record.localPaletteBits);
+    const int count = 1 << bits;
+
+    WrappedBuffer<std::uint8_t> indices(Host());
+    if (!indices.ok()) return Failure("Unable to register image", 0);
+    Palette palette;
+    if (!QuantizeThroughHost(Host(), quantizer, colour, count, palette, indices.handle())) return 0;
+    // The quantizer sized the index plane like the colour plane: that is the
+    // size of the pixels put, whatever the arguments said.
+    const std::uint32_t width = indices.buffer().Width();
+    const std::uint32_t height = indices.buffer().Height();
+    PixelRowBuffer<RgbByte> kept;
+    if (!KeepColours(colour, width, height, kept)) return 0;
+
+    GifImage& image = data_.images[index];
+    image.palette = std::move(palette);
+    std::swap(image.indices, indices.buffer());
+    image.putColours = std::move(kept);
+    image.reducedWith = quantizer;
+    image.reducedTo = count;
+    image.blank = false;
+    image.relaxed = false;
+    record.localPaletteBits = bits;
+    record.width = static_cast<int>(width);
+    record.height = static_cast<int>(height);
+    if (canvasFollowsImages_) CoverImagesWithCanvas();
+    return 1;
+}
+
+int GifDocument::LoadFile(const char* path) {
+    Reset();
+    return ReadGifFile(path, data_);
+}
+
+void GifDocument::TakeSaveAnswers(const GifSettings& answers) {
+    GifSettings merged = answers;
+    merged.imageCount = data_.settings.imageCount;
+    merged.images = data_.settings.images;
+    for (std::size_t i = 0; i < merged.images.size() && i < answers.images.size(); ++i) {
+        GifImageSettings& record = merged.images[i];
+        const int width = record.width;
+        const int height = record.height;
+        record = answers.images[i];
+        record.width = width;
+        record.height = height;
+    }
+    data_.settings = std::move(merged);
+}
+
+int GifDocument::PreSave(HWND parent, int repeat) {
+    GifSettings& last = LastSaveSettings();
+    if (repeat != 0) {
+        if (last.width == 0 || last.height == 0) return Failure("Missing pre-save parameters", -1);
+        TakeSaveAnswers(last);
+        return 1;
+    }
+    last = data_.settings;
+    if (!RunSettingsDialog(parent, DialogMode::Save, last, 0, HostQuantizers())) {
+        last.Reset();
+        return 0;
+    }
+    TakeSaveAnswers(last);
+    return 1;
+}
+
+int GifDocument::SaveFile(const char* path) {
+    if (CheckWritable(data_) != 1) return -1;
+    if (FitForSave(data_, Host(), HostCookieValue()) != 1) return -1;
+    return WriteGifFile(path, data_);
+}
+
+void GifDocument::KeepPixelSizes() {
+    for (std::size_t i = 0; i < data_.images.size(); ++i) {
+        const GifImage& image = data_.images[i];
+        if (image.blank || image.relaxed) continue;
+        data_.settings.images[i].width = static_cast<int>(image.indices.Width());
+        data_.settings.images[i].height = static_cast<int>(image.indices.Height());
+    }
+}
+
+void GifDocument::CoverImagesWithCanvas() {
+    int width = 1;
+    int height = 1;
+    for (const GifImageSettings& record : data_.settings.images) {
+        width = std::max(width, record.left + record.width);
+        height = std::max(height, record.top + record.height);
+    }
+    data_.settings.width = width;
+    data_.settings.height = height;
+}
+
+GifSettings& LastSaveSettings() {
+    static GifSettings settings;
+    return settings;
+}
+
+}  // namespace qorv::gif

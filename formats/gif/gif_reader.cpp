@@ -1,0 +1,281 @@
+#include "gif_reader.h"
+
+#include "formats/common/image_document.h"
+#include "framework/core/export_frame.h"
+
+#include <qorv/sample.h>
+
+#include <gif_lib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace qorv::gif {
+
+namespace {
+
+constexpr int kSignatureBytes = 6;
+constexpr int kControlBlockBytes = 4;
+constexpr int kLoopBlockBytes = 3;
+constexpr std::string_view kLoopApplication = "NETSCAPE2.0";
+constexpr std::uint8_t kTransparentFlag = 0x01;
+constexpr int kDisposalShift = 2;
+constexpr std::uint8_t kDisposalMask = 0x07;
+
+// The most pixels that one byte of image data can stand for: a code of one
+// bit (the smallest a decoder accepts) expands to at most 4096 pixels.  A
+// size that the rest of the file cannot supply is refused before memory is
+// taken for it.
+constexpr long long kMostPixelsPerDataByte = 8 * 4096;
+
+// The file as giflib's input: a stream with a count of the bytes taken.
+struct Source {
+    std::FILE* file = nullptr;
+    long long size = 0;
+    long long consumed = 0;
+
+    long long Remaining() const { return size - consumed; }
+};
+
+int ReadSource(GifFileType* gif, GifByteType* bytes, int length) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    const std::size_t got = std::fread(bytes, 1, static_cast<std::size_t>(length), source->file);
+    source->consumed += static_cast<long long>(got);
+    return static_cast<int>(got);
+}
+
+using FileCloser = int (*)(std::FILE*);
+
+struct DecoderCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using Decoder = std::unique_ptr<GifFileType, DecoderCloser>;
+
+RgbByte EntryOf(const ColorMapObject& map, int index) {
+    const GifColorType& colour = map.Colors[index];
+    return {colour.Red, colour.Green, colour.Blue};
+}
+
+Palette PaletteOf(const ColorMapObject& map) {
+    Palette palette(static_cast<std::size_t>(map.ColorCount));
+    for (int entry = 0; entry < map.ColorCount; ++entry)
+        palette[entry] = EntryOf(map, entry);
+    return palette;
+}
+
+SampleRgb Widen(const RgbByte& colour) {
+    return {ByteToSample(colour.red), ByteToSample(colour.green), ByteToSample(colour.blue)};
+}
+
+int Fail(std::string_view message) {
+    PluginLastMessage().SetFailure(message);
+    return -1;
+}
+
+// Walks the records of an opened file into the document's data.
+class RecordReader {
+  public:
+    RecordReader(GifFileType& gif, Source& source, GifData& data) : gif_(gif), source_(source), data_(data) {}
+
+    int Run() {
+        ReadScreen();
+        for (;;) {
+            GifRecordType record = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(&gif_, &record) == GIF_ERROR)
+                return gif_.Error == D_GIF_ERR_WRONG_RECORD ? Fail("Unknown GIF record type") : -1;
+            int result = 1;
+            switch (record) {
+                case IMAGE_DESC_RECORD_TYPE:
+                    result = ReadImage();
+                    break;
+                case EXTENSION_RECORD_TYPE:
+                    result = ReadExtension();
+                    break;
+                case TERMINATE_RECORD_TYPE:
+                    return 1;
+                default:
+                    return Fail("Unknown GIF record type");
+            }
+            if (result != 1) return result;
+        }
+    }
+
+  private:
+    void ReadScreen() {
+        GifSettings& settings = data_.settings;
+        settings.width = gif_.SWidth;
+        settings.height = gif_.SHeight;
+        settings.colorResBits = gif_.SColorResolution;
+        if (gif_.SColorMap != nullptr) {
+            settings.hasGlobalPalette = 1;
+            settings.globalPaletteBits = gif_.SColorMap->BitsPerPixel;
+            data_.globalPalette = PaletteOf(*gif_.SColorMap);
+            // A background index outside the table leaves the background black.
+            if (gif_.SBackGroundColor >= 0 && gif_.SBackGroundColor < gif_.SColorMap->ColorCount)
+                settings.background = Widen(EntryOf(*gif_.SColorMap, gif_.SBackGroundColor));
+        } else {
+            settings.hasGlobalPalette = 0;
+            data_.globalPalette.clear();
+            settings.background = {};
+        }
+        settings.imageCount = 0;
+        settings.images.clear();
+        data_.images.clear();
+        pending_ = {};
+        pendingTransparent_ = -1;
+    }
+
+    int ReadImage() {
+        if (DGifGetImageDesc(&gif_) == GIF_ERROR) return -1;
+        const GifImageDesc& desc = gif_.Image;
+        const long long pixels = static_cast<long long>(desc.Width) * desc.Height;
+        if (!WithinPixelLimit(desc.Width, desc.Height) ||
+            pixels > source_.Remaining() * kMostPixelsPerDataByte)
+            return Fail("Invalid GIF image size");
+        GifImage image;
+        pending_.left = desc.Left;
+        pending_.top = desc.Top;
+        pending_.width = desc.Width;
+        pending_.height = desc.Height;
+        pending_.interlaced = desc.Interlace ? 1 : 0;
+        if (desc.ColorMap != nullptr) {
+            pending_.hasLocalPalette = 1;
+            pending_.localPaletteBits = desc.ColorMap->BitsPerPixel;
+            image.palette = PaletteOf(*desc.ColorMap);
+        }
+        if (pendingTransparent_ >= 0) {
+            const Palette& palette = !image.palette.empty() ? image.palette : data_.globalPalette;
+            if (pendingTransparent_ < static_cast<int>(palette.size())) {
+                pending_.transparent = 1;
+                pending_.transparentColor = Widen(palette[pendingTransparent_]);
+            }
+        }
+        if (!image.indices.Resize(static_cast<std::uint32_t>(desc.Width),
+                                  static_cast<std::uint32_t>(desc.Height)))
+            return -1;
+        if (pixels == 0 ? !SkipImageData() : !ReadRows(image.indices, pending_.interlaced != 0)) return -1;
+        data_.settings.images.push_back(pending_);
+        data_.images.push_back(std::move(image));
+        data_.settings.imageCount += 1;
+        pending_ = {};
+        pendingTransparent_ = -1;
+        return 1;
+    }
+
+    bool ReadRows(PixelRowBuffer<std::uint8_t>& indices, bool interlaced) {
+        const int width = static_cast<int>(indices.Width());
+        const std::uint32_t height = indices.Height();
+        if (!interlaced) {
+            for (std::uint32_t row = 0; row < height; ++row)
+                if (DGifGetLine(&gif_, indices.Row(row), width) == GIF_ERROR) return false;
+            return true;
+        }
+        static constexpr std::uint32_t kPassStart[] = {0, 4, 2, 1};
+        static constexpr std::uint32_t kPassStep[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (std::uint32_t row = kPassStart[pass]; row < height; row += kPassStep[pass])
+                if (DGifGetLine(&gif_, indices.Row(row), width) == GIF_ERROR) return false;
+        return true;
+    }
+
+    // An image without pixels still carries its code blocks.
+    bool SkipImageData() {
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(&gif_, &codeSize, &block) == GIF_ERROR) return false;
+        while (block != nullptr)
+            if (DGifGetCodeNext(&gif_, &block) == GIF_ERROR) return false;
+        return true;
+    }
+
+    bool SkipBlocks(GifByteType* block) {
+        while (block != nullptr)
+            if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return false;
+        return true;
+    }
+
+    int ReadExtension() {
+        int label = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(&gif_, &label, &block) == GIF_ERROR) return -1;
+        switch (label) {
+            case GRAPHICS_EXT_FUNC_CODE:
+                if (block == nullptr || block[0] != kControlBlockBytes)
+                    return Fail("Invalid GIF control block");
+                pending_.disposal = std::min<int>((block[1] >> kDisposalShift) & kDisposalMask, kMaxDisposal);
+                pending_.delay = block[2] | (block[3] << 8);
+                pendingTransparent_ = (block[1] & kTransparentFlag) != 0 ? block[4] : -1;
+                break;
+            case COMMENT_EXT_FUNC_CODE:
+                if (block == nullptr || block[0] == 0) return Fail("Invalid GIF comment");
+                while (block != nullptr) {
+                    AppendComment(block);
+                    if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return -1;
+                }
+                return 1;
+            case APPLICATION_EXT_FUNC_CODE:
+                if (block == nullptr || block[0] == 0) return Fail("Invalid GIF extension");
+                if (block[0] == kLoopApplication.size() &&
+                    std::memcmp(block + 1, kLoopApplication.data(), kLoopApplication.size()) == 0) {
+                    if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return -1;
+                    if (block == nullptr || block[0] != kLoopBlockBytes || block[1] != 1) return -1;
+                    data_.settings.loopCount = block[2] | (block[3] << 8);
+                    data_.endlessLoop = data_.settings.loopCount == 0;
+                }
+                break;
+            default:
+                break;
+        }
+        return SkipBlocks(block) ? 1 : -1;
+    }
+
+    void AppendComment(const GifByteType* block) {
+        const char* text = reinterpret_cast<const char*>(block + 1);
+        const std::size_t length = strnlen(text, block[0]);
+        std::string& comments = data_.settings.comments;
+        if (!comments.empty()) comments += '\n';
+        comments.append(text, length);
+    }
+
+    GifFileType& gif_;
+    Source& source_;
+    GifData& data_;
+    GifImageSettings pending_;
+    int pendingTransparent_ = -1;
+};
+
+}  // namespace
+
+int ReadGifType(std::FILE* file) {
+    char signature[kSignatureBytes] = {};
+    if (std::fread(signature, 1, kSignatureBytes, file) != kSignatureBytes) return -1;
+    const std::string_view text(signature, kSignatureBytes);
+    if (text == "GIF87a") return kGif87a;
+    if (text == "GIF89a") return kGif89a;
+    return -1;
+}
+
+int ReadGifFile(const char* path, GifData& data) {
+    data.settings.type = -1;
+    {
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"), &std::fclose);
+        if (file != nullptr) data.settings.type = ReadGifType(file.get());
+    }
+    if (data.settings.type < 0) return Fail("Unable to determine GIF type");
+
+    Source source;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"), &std::fclose);
+    struct stat status {};
+    if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0) return Fail("Unable to open file");
+    source.file = file.get();
+    source.size = status.st_size;
+    int error = 0;
+    Decoder gif(DGifOpen(&source, ReadSource, &error));
+    if (gif == nullptr) return Fail("Unable to open file");
+    const int result = RecordReader(*gif, source, data).Run();
+    return DGifCloseFile(gif.release(), &error) == GIF_ERROR ? -1 : result;
+}
+
+}  // namespace qorv::gif

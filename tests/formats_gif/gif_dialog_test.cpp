@@ -1,0 +1,314 @@
+// The GIF settings dialog, driven through the plug-in's exports by control
+// id while it runs modally.
+#include "gif_test_support.h"
+
+#include <qorv/sample.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace qorv::gif_test {
+namespace {
+
+// The answers a user gives the host's colour chooser.
+class ChoosingUi : public host::HostUi {
+  public:
+    std::array<Sample, 3> answer{};
+    bool ChooseColour(HWND, std::array<Sample, 3>& rgb) override {
+        rgb = answer;
+        return true;
+    }
+};
+
+class GifDialogTest : public GifPluginTest {
+  protected:
+    // The application lives for the suite and ends while Qt's own statics
+    // are still there.
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "gif_dialog_tests";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    static void TearDownTestSuite() { application.reset(); }
+    static inline std::unique_ptr<QApplication> application;
+
+    GifDialogTest() {
+        host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_MedianCut.so");
+        host.SetUi(&ui);
+    }
+    ~GifDialogTest() override { host.SetUi(nullptr); }
+
+    // Runs call, which opens the dialog; actions drive the dialog once it
+    // runs and end by closing it.
+    int WithDialog(const std::function<int()>& call, const std::function<void(QWidget&)>& actions) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            QApplication::setActiveWindow(dialog);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            ran = true;
+            actions(*dialog);
+            // A failed expectation may leave the dialog running.
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                open->done(QDialog::Rejected);
+        });
+        const int result = call();
+        EXPECT_TRUE(ran);
+        return result;
+    }
+
+    template <class Control = QWidget>
+    static Control& Find(QWidget& dialog, int id) {
+        auto* control = dialog.findChild<Control*>(QStringLiteral("id%1").arg(id));
+        if (control == nullptr) throw std::runtime_error("no control " + std::to_string(id));
+        return *control;
+    }
+    static QString Text(QWidget& dialog, int id) { return Find<QLineEdit>(dialog, id).text(); }
+    static void Type(QWidget& dialog, int id, const QString& text) {
+        QLineEdit& edit = Find<QLineEdit>(dialog, id);
+        edit.setFocus(Qt::TabFocusReason);
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+    }
+    // Moves the focus away from the field that has it, as Tab does.
+    static void Leave(QWidget& dialog) { Find(dialog, 10617).setFocus(Qt::TabFocusReason); }
+    static void Click(QWidget& dialog, int id) {
+        QTest::mouseClick(&Find<QAbstractButton>(dialog, id), Qt::LeftButton);
+    }
+    static void Choose(QWidget& dialog, int id, int item) {
+        QComboBox& combo = Find<QComboBox>(dialog, id);
+        combo.setCurrentIndex(item);
+        emit combo.activated(item);
+    }
+    // Accepts the validation message that the next click raises.
+    static void AcceptNextMessage(bool& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            seen = box != nullptr;
+            if (box != nullptr) box->accept();
+        });
+    }
+
+    int EditDefaults(const std::function<void(QWidget&)>& actions) {
+        return WithDialog(
+            [&] { return plugin.Export<DllEditDefaultPropsFn>("dllEditDefaultProps")(nullptr); }, actions);
+    }
+    std::string Stored(const std::string& key) {
+        return host.settings().Read(plugin.fileName(), key).value_or("-");
+    }
+
+    static constexpr int kIdDelayEdit = 10635;
+    static constexpr int kIdImageCount = 10602, kIdImageList = 10615, kIdDisposal = 10634, kIdLoop = 10622;
+    ChoosingUi ui;
+};
+
+TEST_F(GifDialogTest, ShowsTheDefaultsOfAnEmptyStore) {
+    host.settings().Write(plugin.fileName(), "DefQuant", "median cut");
+    const int result = EditDefaults([](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Default GIF Settings");
+        EXPECT_EQ(Find<QComboBox>(dialog, 10606).currentText(), "GIF89a Type");
+        EXPECT_EQ(Text(dialog, 10617), "640");
+        EXPECT_EQ(Text(dialog, 10618), "480");
+        EXPECT_EQ(Text(dialog, kIdImageCount), "1");
+        EXPECT_EQ(Text(dialog, kIdLoop), "32760");
+        EXPECT_EQ(Find<QComboBox>(dialog, 10643).currentText(), "8 Bits");
+        EXPECT_FALSE(Find<QCheckBox>(dialog, 10644).isChecked());
+        EXPECT_EQ(Find<QComboBox>(dialog, 10646).currentText(), "256");
+        EXPECT_FALSE(Find(dialog, 10646).isEnabled());
+        EXPECT_FALSE(Find(dialog, 10505).isEnabled());
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdImageList).count(), 1);
+        EXPECT_EQ(Text(dialog, 10624), "640");
+        EXPECT_EQ(Text(dialog, 10628), "0");
+        EXPECT_TRUE(Find<QCheckBox>(dialog, 10645).isChecked());
+        EXPECT_EQ(Find<QComboBox>(dialog, 10647).currentText(), "256");
+        EXPECT_EQ(Text(dialog, kIdDelayEdit), "100");
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdDisposal).currentText(), "Unspecified");
+        EXPECT_EQ(Find<QComboBox>(dialog, 10607).currentText(), "Median Cut") << "found ignoring case";
+        EXPECT_FALSE(Find(dialog, 10506).isEnabled()) << "no transparency";
+        EXPECT_TRUE(Find(dialog, 10505).inherits("qorv::CColorButton"));
+        Click(dialog, 2);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Stored("DefImages"), "-") << "Cancel writes nothing";
+}
+
+TEST_F(GifDialogTest, TheImageCountAddsImagesFromTheirDefaultsAndOkStoresThem) {
+    host.settings().Write(plugin.fileName(), "DefDelay-Image-3", "33");
+    const int result = EditDefaults([](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "3");
+        Leave(dialog);
+        QComboBox& images = Find<QComboBox>(dialog, kIdImageList);
+        ASSERT_EQ(images.count(), 3);
+        EXPECT_EQ(images.itemText(2), "Image #3");
+        Choose(dialog, kIdDisposal, 2);  // image 1: restore to background
+        Choose(dialog, kIdImageList, 2);
+        EXPECT_EQ(Text(dialog, kIdDelayEdit), "33");
+        Choose(dialog, kIdImageList, 0);
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdDisposal).currentIndex(), 2) << "image 1 kept its disposal";
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Stored("DefImages"), "3");
+    EXPECT_EQ(Stored("DefDispMeth-Image-1"), "2");
+    EXPECT_EQ(Stored("DefDelay-Image-3"), "33");
+    EXPECT_EQ(Stored("DefWidth-Image-2"), "640");
+
+    EditDefaults([](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "1");
+        Leave(dialog);
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdImageList).count(), 1);
+        EXPECT_FALSE(Find(dialog, kIdLoop).isEnabled()) << "one image has no loop";
+        Click(dialog, 2);
+    });
+}
+
+TEST_F(GifDialogTest, ALoopCountOfZeroIsRefusedOnlyForAnAnimation) {
+    host.settings().Write(plugin.fileName(), "DefImages", "3");
+    bool refused = false;
+    EditDefaults([&](QWidget& dialog) {
+        Type(dialog, kIdLoop, "0");
+        AcceptNextMessage(refused);
+        Click(dialog, 1);
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        Choose(dialog, 10606, 0);  // GIF87a
+        Click(dialog, 1);
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Stored("DefCycles"), "0");
+    EXPECT_EQ(Stored("DefType"), "0");
+}
+
+TEST_F(GifDialogTest, ApplyToAllCopiesTheImageAsLastStored) {
+    host.settings().Write(plugin.fileName(), "DefImages", "2");
+    EditDefaults([](QWidget& dialog) {
+        Type(dialog, kIdDelayEdit, "7");
+        Click(dialog, 10016);
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(Stored("DefDelay-Image-2"), "100") << "the typed delay was not stored yet";
+    EXPECT_EQ(Stored("DefDelay-Image-1"), "7") << "it is stored on OK";
+}
+
+TEST_F(GifDialogTest, AColourChosenStaysInTheDocumentAfterCancel) {
+    Fixture fixture;
+    fixture.width = fixture.height = 4;
+    fixture.globalPalette = PatternPalette(8);
+    FixtureImage image;
+    image.width = image.height = 4;
+    image.indices.assign(16, 1);
+    fixture.images = {image};
+    WriteFixture(File("in.gif"), fixture);
+    const int doc = Load(File("in.gif"));
+    ASSERT_GT(doc, 0);
+    const Rgb wanted = PatternPalette(8)[6];
+    ui.answer = {ByteToSample(wanted[0]), ByteToSample(wanted[1]), ByteToSample(wanted[2])};
+    const int result =
+        WithDialog([&] { return plugin.Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, doc, 0); },
+                   [&](QWidget& dialog) {
+                       EXPECT_EQ(dialog.windowTitle(), "GIF Settings");
+                       Click(dialog, 10505);
+                       // The swatch shows the chosen colour.
+                       const QImage face = Find(dialog, 10505).grab().toImage();
+                       EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2),
+                                 QColor(wanted[0], wanted[1], wanted[2]));
+                       Click(dialog, 2);
+                   });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("out.gif")).background, 6) << "the chosen background, nearest entry";
+}
+
+TEST_F(GifDialogTest, SaveAnswersKeepTheDocumentsOwnImagesAndRepeat) {
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 2), 1);
+    ASSERT_EQ(Put(doc, 0, Pattern(12, 8, 20, 1)), 1);
+    ASSERT_EQ(Put(doc, 1, Pattern(6, 5, 20, 2)), 1);
+    auto preSave = Export<DllPreSaveImageFileFn>("dllPreSaveImageFile");
+    const int result = WithDialog([&] { return preSave(nullptr, doc, 0); },
+                                  [](QWidget& dialog) {
+                                      EXPECT_EQ(dialog.windowTitle(), "Save GIF File");
+                                      EXPECT_EQ(Text(dialog, 10624), "12");
+                                      Type(dialog, 10624, "99");  // a size the pixels do not have
+                                      Choose(dialog, 10647, 1);   // 4 colours for image 1
+                                      Type(dialog, kIdLoop, "9");
+                                      Click(dialog, 1);
+                                  });
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Save(doc, File("first.gif")), 1) << Message();
+    SlurpedGif out = Slurp(File("first.gif"));
+    ASSERT_EQ(out.images.size(), 2u);
+    EXPECT_EQ(out.images[0].width, 12) << "the size of the pixels";
+    EXPECT_EQ(out.images[0].localColours, 4) << "reduced again to the answer";
+    EXPECT_EQ(out.loopCount, 9);
+
+    // A repeated save of another document takes the answers, not their count.
+    const int other = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(other, 3), 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Put(other, i, Pattern(5 + i, 4, 10, i)), 1);
+    ASSERT_EQ(preSave(nullptr, other, 1), 1);
+    ASSERT_EQ(Save(other, File("second.gif")), 1) << Message();
+    out = Slurp(File("second.gif"));
+    ASSERT_EQ(out.images.size(), 3u);
+    EXPECT_EQ(out.images[2].width, 7);
+    EXPECT_EQ(out.loopCount, 9);
+    EXPECT_EQ(out.images[0].localColours, 4);
+
+    // A cancelled save dialog leaves nothing to repeat.
+    WithDialog([&] { return preSave(nullptr, doc, 0); }, [](QWidget& dialog) { Click(dialog, 2); });
+    EXPECT_EQ(preSave(nullptr, other, 1), -1);
+    EXPECT_EQ(Message(), "Missing pre-save parameters");
+}
+
+TEST_F(GifDialogTest, ANewDocumentTakesTheDialogsAnswers) {
+    int doc = 0;
+    const int result =
+        WithDialog([&] { return Export<DllCreateImageDocFn>("dllCreateImageDoc")(nullptr, 0, &doc); },
+                   [](QWidget& dialog) {
+                       EXPECT_EQ(dialog.windowTitle(), "Create New GIF");
+                       Type(dialog, kIdImageCount, "2");
+                       Leave(dialog);
+                       Type(dialog, 10624, "33");
+                       Click(dialog, 1);
+                   });
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(ImageCount(doc), 2);
+    EXPECT_EQ(Pixels(doc, 0).width, 33);
+    EXPECT_EQ(Pixels(doc, 1).width, 640);
+}
+
+// The dialog as it is drawn, for a look at its layout: every control shows
+// its whole text.
+TEST_F(GifDialogTest, EveryControlHasRoomForItsText) {
+    EditDefaults([](QWidget& dialog) {
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            if (!control->isVisible() || qobject_cast<QPlainTextEdit*>(control) != nullptr) continue;
+            if (control->inherits("QLabel") || control->inherits("QAbstractButton") ||
+                control->inherits("QComboBox")) {
+                EXPECT_GE(control->width(), control->minimumSizeHint().width())
+                    << control->objectName().toStdString();
+            }
+        }
+        const QString name = QStringLiteral(GIF_DIALOG_PICTURE_DIR "/gif_settings_dialog@%1x.png")
+                                 .arg(dialog.devicePixelRatioF());
+        EXPECT_TRUE(dialog.grab().save(name));
+        Click(dialog, 2);
+    });
+}
+
+}  // namespace
+}  // namespace qorv::gif_test

@@ -1,0 +1,205 @@
+// GIF files exchanged with tools written elsewhere: ImageMagick, Pillow and
+// gifsicle read what the plug-in writes with the right pixels, and the
+// plug-in reads what they write.
+#include "gif_test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+// GCC 12 warns falsely about adding a literal to a string (its bug 105651).
+#pragma GCC diagnostic ignored "-Wrestrict"
+
+namespace qorv::gif_test {
+namespace {
+
+class GifInteropTest : public GifPluginTest {
+  protected:
+    // The raw RGB bytes ImageMagick decodes from frame index of a file: the
+    // frame's own pixels, not composited.
+    std::vector<std::uint8_t> MagickFrame(const std::filesystem::path& gif, int index,
+                                          const char* format = "rgb") {
+        const std::filesystem::path raw = File("magick.raw");
+        std::filesystem::remove(raw);
+        EXPECT_EQ(RunCommand("convert " + Quote(gif.string() + "[" + std::to_string(index) + "]") +
+                             " -depth 8 " + format + ":" + Quote(raw)),
+                  0);
+        return ReadBytes(raw);
+    }
+    // Pillow's RGBA canvas of frame index, and its info lines.
+    std::vector<std::uint8_t> PillowFrame(const std::filesystem::path& gif, int index) {
+        EXPECT_EQ(RunCommand(std::string(GIF_TEST_PYTHON) + " " + Quote(kPillowScript) + " read " +
+                             Quote(gif) + " " + Quote(folder)),
+                  0);
+        return ReadBytes(File("frame" + std::to_string(index) + ".rgba"));
+    }
+    std::vector<std::string> PillowInfo() {
+        std::ifstream in(File("info.txt"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::string GifsicleInfo(const std::filesystem::path& gif) {
+        const std::filesystem::path info = File("gifsicle.txt");
+        EXPECT_EQ(RunCommand("gifsicle --info " + Quote(gif) + " > " + Quote(info)), 0);
+        std::ostringstream text;
+        text << std::ifstream(info).rdbuf();
+        return text.str();
+    }
+    // A document of the pictures, saved after the answers stored as defaults.
+    void SavePictures(const std::vector<Picture>& pictures, const std::filesystem::path& path) {
+        const int doc = NewDocument();
+        ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, static_cast<int>(pictures.size())), 1);
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_EQ(Put(doc, static_cast<int>(i), pictures[i]), 1) << Message();
+        ASSERT_EQ(Save(doc, path), 1) << Message();
+    }
+
+    static constexpr const char* kPillowScript = QORV_SOURCE_DIR "/tests/formats_gif/pil_gif.py";
+};
+
+std::vector<std::uint8_t> RgbBytes(const Picture& picture) {
+    std::vector<std::uint8_t> bytes;
+    for (const Rgb& pixel : picture.pixels)
+        bytes.insert(bytes.end(), pixel.begin(), pixel.end());
+    return bytes;
+}
+
+// The RGB of the region of a canvas-sized RGBA image.
+std::vector<std::uint8_t> Region(const std::vector<std::uint8_t>& rgba, int canvasWidth, int left, int top,
+                                 int width, int height) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            for (int c = 0; c < 3; ++c)
+                bytes.push_back(rgba[(static_cast<std::size_t>(y) * canvasWidth + x) * 4 + c]);
+    return bytes;
+}
+
+TEST_F(GifInteropTest, ToolsReadInterlacedAndGlobalPaletteImages) {
+    for (const char* layout : {"interlaced", "global"}) {
+        SCOPED_TRACE(layout);
+        if (std::string(layout) == "interlaced") SetDefault("DefInterlaced-Image-1", "1");
+        if (std::string(layout) == "global") {
+            SetDefault("DefInterlaced-Image-1", "0");
+            SetDefault("DefLocalPal-Image-1", "0");
+            SetDefault("DefGlobalPal", "1");
+        }
+        const Picture picture = Pattern(37, 23, 150, 1);
+        const auto path = File(std::string(layout) + ".gif");
+        SavePictures({picture}, path);
+        EXPECT_EQ(MagickFrame(path, 0), RgbBytes(picture));
+        EXPECT_EQ(Region(PillowFrame(path, 0), 37, 0, 0, 37, 23), RgbBytes(picture));
+        const std::string info = GifsicleInfo(path);
+        EXPECT_NE(info.find(std::string(layout) == "interlaced" ? "interlaced" : "global color table [256]"),
+                  std::string::npos)
+            << info;
+    }
+}
+
+TEST_F(GifInteropTest, ToolsReadAnimationsAndTransparency) {
+    SetDefault("DefCycles", "5");
+    SetDefault("DefXOffs-Image-2", "6");
+    SetDefault("DefYOffs-Image-2", "4");
+    SetDefault("DefDelay-Image-3", "25");
+    SetDefault("DefDispMeth-Image-2", "2");
+    SetDefault("DefTransp-Image-1", "1");
+    const std::vector<Picture> pictures = {Pattern(20, 12, 40, 1), Pattern(9, 7, 30, 2),
+                                           Pattern(20, 12, 60, 3)};
+    // Image 1 is transparent where it shows its first pattern colour.
+    const Rgb clear = PatternPalette(40, 1)[0];
+    for (int c = 0; c < 3; ++c)
+        SetDefault(std::string("DefTranspClr") + "RGB"[c] + "-Image-1",
+                   std::to_string(clear[c] * 0x01010101u));
+    const auto path = File("anim.gif");
+    SavePictures(pictures, path);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(MagickFrame(path, i), RgbBytes(pictures[i])) << "frame " << i;
+    const std::vector<std::uint8_t> magickAlpha = MagickFrame(path, 0, "rgba");
+    const std::vector<std::uint8_t> pillow = PillowFrame(path, 0);
+    ASSERT_EQ(pillow.size(), 20u * 12 * 4);
+    for (std::size_t pixel = 0; pixel < pictures[0].pixels.size(); ++pixel) {
+        const std::uint8_t alpha = pictures[0].pixels[pixel] == clear ? 0 : 255;
+        ASSERT_EQ(magickAlpha[pixel * 4 + 3], alpha) << pixel;
+        ASSERT_EQ(pillow[pixel * 4 + 3], alpha) << pixel;
+    }
+    // Pillow composites: the second frame's region shows its own pixels.
+    EXPECT_EQ(Region(PillowFrame(path, 1), 20, 6, 4, 9, 7), RgbBytes(pictures[1]));
+    const std::vector<std::string> info = PillowInfo();
+    ASSERT_EQ(info.size(), 3u);
+    EXPECT_EQ(info[2].substr(0, 6), "250 5 ") << "a quarter second, five loops";
+
+    const std::string gifsicle = GifsicleInfo(path);
+    for (const char* fact : {"3 images", "loop count 5", "+ image #1 9x7 at 6,4", "disposal background",
+                             "delay 0.25s", "transparent"})
+        EXPECT_NE(gifsicle.find(fact), std::string::npos) << fact << "\n" << gifsicle;
+}
+
+TEST_F(GifInteropTest, ReadsWhatImageMagickWrites) {
+    for (const char* interlace : {"None", "GIF"}) {
+        const Picture picture = Pattern(41, 19, 200, 5);
+        const std::vector<std::uint8_t> raw = RgbBytes(picture);
+        WriteBytes(File("in.rgb"), raw);
+        const auto path = File(std::string("magick-") + interlace + ".gif");
+        ASSERT_EQ(RunCommand("convert -size 41x19 -depth 8 rgb:" + Quote(File("in.rgb")) + " -interlace " +
+                             interlace + " " + Quote(path)),
+                  0);
+        const int doc = Load(path);
+        ASSERT_GT(doc, 0) << Message();
+        EXPECT_EQ(Pixels(doc, 0), picture) << interlace;
+    }
+}
+
+TEST_F(GifInteropTest, ReadsWhatPillowWrites) {
+    const auto path = File("pillow.gif");
+    ASSERT_EQ(RunCommand(std::string(GIF_TEST_PYTHON) + " " + Quote(kPillowScript) + " write " + Quote(path) +
+                         " 23 11 3"),
+              0);
+    const int doc = Load(path);
+    ASSERT_GT(doc, 0) << Message();
+    ASSERT_EQ(ImageCount(doc), 3);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Rgb> palette = PatternPalette(32, i);
+        Picture expected{23, 11, {}};
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 23; ++x)
+                expected.pixels.push_back(
+                    palette[static_cast<std::size_t>((x * 7 + y * 3 + (x / 5) * (y / 3)) % 32)]);
+        EXPECT_EQ(Pixels(doc, i), expected) << "frame " << i;
+    }
+    // Saved again, the delays, loops and transparency stay.
+    ASSERT_EQ(Save(doc, File("again.gif")), 1) << Message();
+    const SlurpedGif out = Slurp(File("again.gif"));
+    EXPECT_EQ(out.loopCount, 4);
+    ASSERT_EQ(out.images.size(), 3u);
+    EXPECT_EQ(out.images[2].delay, 7);
+    EXPECT_EQ(out.images[0].transparentIndex, 0);
+}
+
+TEST_F(GifInteropTest, ReadsWhatGifsicleWrites) {
+    std::vector<Picture> pictures;
+    std::string inputs;
+    for (int i = 0; i < 2; ++i) {
+        pictures.push_back(Pattern(16, 16, 64, i));
+        WriteBytes(File("in.rgb"), RgbBytes(pictures.back()));
+        const auto frame = File("frame" + std::to_string(i) + ".gif");
+        ASSERT_EQ(
+            RunCommand("convert -size 16x16 -depth 8 rgb:" + Quote(File("in.rgb")) + " " + Quote(frame)), 0);
+        inputs += " " + Quote(frame);
+    }
+    const auto path = File("gifsicle.gif");
+    ASSERT_EQ(RunCommand("gifsicle --interlace --loopcount=3 --delay=9" + inputs + " -o " + Quote(path)), 0);
+    const int doc = Load(path);
+    ASSERT_GT(doc, 0) << Message();
+    ASSERT_EQ(ImageCount(doc), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Pixels(doc, i), pictures[i]) << "frame " << i;
+    ASSERT_EQ(Save(doc, File("again.gif")), 1);
+    const std::string info = GifsicleInfo(File("again.gif"));
+    for (const char* fact : {"2 images", "loop count 3", "interlaced", "delay 0.09s"})
+        EXPECT_NE(info.find(fact), std::string::npos) << fact << "\n" << info;
+}
+
+}  // namespace
+}  // namespace qorv::gif_test
