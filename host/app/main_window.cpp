@@ -1,0 +1,555 @@
+#include "host/app/main_window.h"
+
+#include "host/app/plugin_presentation.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <algorithm>
+#include <map>
+
+namespace qorv::studio {
+
+namespace {
+
+constexpr QSize kStartSize(1100, 760);
+constexpr int kPercent = 100;
+constexpr int kStatusMargin = 8;
+const char* const kApplicationName = "QorvStudio";
+
+// The order in which the kinds appear in the Plug-ins menu.
+constexpr PluginKind kKindOrder[] = {PluginKind::FileFormat, PluginKind::Processor, PluginKind::Viewer,
+                                     PluginKind::ColourSpace, PluginKind::Quantizer};
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(host::Host& host, QWidget* parent)
+    : QMainWindow(parent),
+      host_(host),
+      ui_(std::make_unique<WindowUi>(this)),
+      conversation_(std::make_unique<Conversation>()) {
+    setWindowTitle(kApplicationName);
+    host_.SetUi(ui_.get());
+    ui_->SetDocumentPathSource([this] {
+        DocumentView* view = currentView();
+        return view != nullptr ? view->document().path() : std::string();
+    });
+    connect(ui_.get(), &WindowUi::imageChanged, this, &MainWindow::OnImageChanged);
+    connect(ui_.get(), &WindowUi::viewerUpdateRequested, this, &MainWindow::OnViewerUpdateRequested);
+
+    centre_ = new QStackedWidget(this);
+    auto* welcome = new QLabel(
+        QStringLiteral("Open an image with File \u25b8 Open (Ctrl+O),\nor make one with File \u25b8 New."),
+        centre_);
+    welcome->setAlignment(Qt::AlignCenter);
+    welcome->setEnabled(false);
+    centre_->addWidget(welcome);
+    tabs_ = new QTabWidget(centre_);
+    tabs_->setDocumentMode(true);
+    tabs_->setTabsClosable(true);
+    tabs_->setMovable(true);
+    tabs_->setTabBarAutoHide(true);
+    centre_->addWidget(tabs_);
+    setCentralWidget(centre_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        RefreshCurrent();
+        UpdateState();
+    });
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        tabs_->setCurrentIndex(index);
+        CloseCurrent();
+    });
+
+    BuildFileMenu();
+    BuildImageMenu();
+    BuildViewMenu();
+    BuildPluginsMenu();
+    BuildHelpMenu();
+    BuildToolBar();
+
+    formatLabel_ = new QLabel(this);
+    sizeLabel_ = new QLabel(this);
+    zoomLabel_ = new QLabel(this);
+    for (QLabel* label : {formatLabel_, sizeLabel_, zoomLabel_}) {
+        label->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+        statusBar()->addPermanentWidget(label);
+    }
+    resize(kStartSize);
+    UpdateState();
+}
+
+MainWindow::~MainWindow() {
+    // The documents belong to format plug-ins: they go while the plug-ins
+    // are still loaded, and the host forgets this window's services.
+    while (tabs_->count() > 0) {
+        QWidget* page = tabs_->widget(0);
+        tabs_->removeTab(0);
+        delete page;
+    }
+    host_.SetUi(nullptr);
+}
+
+void MainWindow::SetConversation(std::unique_ptr<Conversation> conversation) {
+    conversation_ = std::move(conversation);
+}
+
+// --- menus -------------------------------------------------------------------
+
+void MainWindow::BuildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    newMenu_ = file->addMenu(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("&New"));
+    bool first = true;
+    for (const FormatChoice& choice : FormatChoices()) {
+        QAction* action = newMenu_->addAction(PluginIcon(*choice.format), choice.name + QStringLiteral("..."),
+                                              this, [this, format = choice.format] { NewDocument(*format); });
+        if (first) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        first = false;
+    }
+    newMenu_->setEnabled(!newMenu_->isEmpty());
+    file->addAction(QIcon::fromTheme(QStringLiteral("document-open")), QStringLiteral("&Open..."),
+                    QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { OpenFiles(); });
+    file->addSeparator();
+    saveAction_ = file->addAction(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("&Save"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { SaveCurrent(); });
+    saveAsAction_ =
+        file->addAction(QIcon::fromTheme(QStringLiteral("document-save-as")), QStringLiteral("Save &As..."),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this, [this] { SaveCurrentAs(); });
+    closeAction_ = file->addAction(QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this,
+                                   [this] { CloseCurrent(); });
+    file->addSeparator();
+    file->addAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("&Quit"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
+}
+
+void MainWindow::BuildImageMenu() {
+    QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
+    propertiesAction_ = image->addAction(
+        QIcon::fromTheme(QStringLiteral("document-properties")), QStringLiteral("Image &Properties..."),
+        QKeySequence(Qt::ALT | Qt::Key_Return), this, [this] { EditImageProperties(); });
+    image->addSeparator();
+    previousImageAction_ =
+        image->addAction(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("Pre&vious Image"),
+                         QKeySequence(Qt::Key_PageUp), this, [this] {
+                             if (DocumentView* view = currentView()) SelectImage(view->imageIndex() - 1);
+                         });
+    nextImageAction_ =
+        image->addAction(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral("Ne&xt Image"),
+                         QKeySequence(Qt::Key_PageDown), this, [this] {
+                             if (DocumentView* view = currentView()) SelectImage(view->imageIndex() + 1);
+                         });
+}
+
+void MainWindow::BuildViewMenu() {
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    zoomGroup_ = new QActionGroup(this);
+    fitAction_ =
+        view->addAction(QIcon::fromTheme(QStringLiteral("zoom-fit-best")), QStringLiteral("&Fit to Window"),
+                        QKeySequence(Qt::CTRL | Qt::Key_0), this, [this] { SetZoom(Zoom::Fit); });
+    actualAction_ =
+        view->addAction(QIcon::fromTheme(QStringLiteral("zoom-original")), QStringLiteral("&Actual Size"),
+                        QKeySequence(Qt::CTRL | Qt::Key_1), this, [this] { SetZoom(Zoom::Actual); });
+    for (QAction* action : {fitAction_, actualAction_}) {
+        action->setCheckable(true);
+        zoomGroup_->addAction(action);
+    }
+    fitAction_->setChecked(true);
+    view->addSeparator();
+
+    componentMenu_ = view->addMenu(QStringLiteral("&Component"));
+    componentGroup_ = new QActionGroup(this);
+    QAction* picture = componentMenu_->addAction(QStringLiteral("&Picture"), this,
+                                                 [this] { SelectComponent(std::nullopt); });
+    picture->setCheckable(true);
+    picture->setChecked(true);
+    componentGroup_->addAction(picture);
+    componentMenu_->addSeparator();
+    const host::PluginLibrary* space = nullptr;
+    for (const host::Component& component : host_.components()) {
+        if (component.colourSpace != space) componentMenu_->addSeparator();
+        space = component.colourSpace;
+        QAction* action = componentMenu_->addAction(Text(component.name), this,
+                                                    [this, id = component.id] { SelectComponent(id); });
+        action->setCheckable(true);
+        action->setData(component.id);
+        componentGroup_->addAction(action);
+    }
+    tintedAction_ = view->addAction(QStringLiteral("&Tinted"), this, [this](bool on) {
+        SetLook({on, look_.inverted});
+    });
+    invertedAction_ = view->addAction(QStringLiteral("&Inverted"), this, [this](bool on) {
+        SetLook({look_.tinted, on});
+    });
+    tintedAction_->setCheckable(true);
+    invertedAction_->setCheckable(true);
+}
+
+void MainWindow::BuildPluginsMenu() {
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Plug-ins"));
+    for (PluginKind kind : kKindOrder) {
+        std::vector<host::PluginLibrary*> plugins = host_.PluginsOfKind(kind);
+        std::stable_sort(plugins.begin(), plugins.end(), [](const auto* left, const auto* right) {
+            return left->displayName() < right->displayName();
+        });
+        if (!plugins.empty() && !menu->isEmpty()) menu->addSeparator();
+        for (host::PluginLibrary* plugin : plugins) {
+            QMenu* entry = menu->addMenu(PluginIcon(*plugin), Text(plugin->displayName()));
+            entry->addAction(QStringLiteral("&Default Properties..."), this,
+                             [this, plugin] { EditDefaultProperties(*plugin); });
+            QAction* about = entry->addAction(QStringLiteral("&About..."), this,
+                                              [this, plugin] { ShowAboutPage(this, *plugin); });
+            about->setEnabled(!AboutPage(*plugin).isEmpty());
+        }
+    }
+    if (menu->isEmpty()) menu->addAction(QStringLiteral("No plug-ins loaded"))->setEnabled(false);
+}
+
+void MainWindow::BuildHelpMenu() {
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("&About QorvStudio"), this, [this] {
+        QMessageBox::about(this, QStringLiteral("About QorvStudio"),
+                           QStringLiteral("<p><b>QorvStudio</b></p><p>A host that runs the Qorv plug-ins: "
+                                          "%1 plug-ins loaded.</p>")
+                               .arg(host_.plugins().size()));
+    });
+}
+
+void MainWindow::BuildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("Main"));
+    bar->setObjectName(QStringLiteral("mainToolBar"));
+    bar->setMovable(false);
+    bar->addAction(previousImageAction_);
+    imageSwitcher_ = new QComboBox(bar);
+    imageSwitcher_->setObjectName(QStringLiteral("imageSwitcher"));
+    imageSwitcher_->setToolTip(QStringLiteral("The image of the document that is shown"));
+    imageSwitcher_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(imageSwitcher_);
+    bar->addAction(nextImageAction_);
+    connect(imageSwitcher_, &QComboBox::activated, this, [this](int index) { SelectImage(index); });
+    bar->addSeparator();
+
+    bar->addWidget(new QLabel(QStringLiteral(" Show: "), bar));
+    componentSwitcher_ = new QComboBox(bar);
+    componentSwitcher_->setObjectName(QStringLiteral("componentSwitcher"));
+    componentSwitcher_->setToolTip(QStringLiteral("The picture, or one component of it"));
+    componentSwitcher_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    componentSwitcher_->addItem(QStringLiteral("Picture"));
+    for (const host::Component& component : host_.components())
+        componentSwitcher_->addItem(Text(component.name), component.id);
+    bar->addWidget(componentSwitcher_);
+    connect(componentSwitcher_, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = componentSwitcher_->itemData(index);
+        SelectComponent(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt);
+    });
+    bar->addAction(tintedAction_);
+    bar->addAction(invertedAction_);
+    bar->addSeparator();
+    bar->addAction(fitAction_);
+    bar->addAction(actualAction_);
+}
+
+std::vector<FormatChoice> MainWindow::FormatChoices() const {
+    std::vector<FormatChoice> choices;
+    for (host::PluginLibrary* format : host_.PluginsOfKind(PluginKind::FileFormat))
+        if (host::FormatDocument::MissingExport(*format) == nullptr)
+            choices.push_back({format, Text(format->displayName()), FormatExtensions(*format)});
+    return choices;
+}
+
+// --- documents ---------------------------------------------------------------
+
+int MainWindow::documentCount() const {
+    return tabs_->count();
+}
+
+DocumentView* MainWindow::currentView() const {
+    return qobject_cast<DocumentView*>(tabs_->currentWidget());
+}
+
+void MainWindow::AddDocument(std::unique_ptr<host::Document> document, const QString& untitledName) {
+    auto* view = new DocumentView(std::move(document), untitledName, tabs_);
+    view->picture().SetZoom(zoom_);
+    connect(&view->picture(), &PictureView::shownScaleChanged, this, [this] { UpdateState(); });
+    const int index = tabs_->addTab(view, view->DisplayName());
+    view->Refresh(CurrentLayer());
+    tabs_->setCurrentIndex(index);
+    UpdateState();
+}
+
+bool MainWindow::OpenFiles() {
+    bool opened = false;
+    for (const QString& path : conversation_->AskOpenPaths(this, FormatChoices()))
+        opened = OpenFile(path) || opened;
+    return opened;
+}
+
+bool MainWindow::OpenFile(const QString& path) {
+    const std::string file = path.toStdString();
+    try {
+        host::PluginLibrary* format = host::IdentifyFormat(host_, file);
+        if (format == nullptr)
+            throw host::DocumentFailure(
+                file,
+                QFileInfo::exists(path) ? "No format plug-in recognises the file" : "The file does not exist",
+                {});
+        std::unique_ptr<host::Document> document = host::Document::Load(*format, file);
+        if (document == nullptr) return false;
+        AddDocument(std::move(document), {});
+        return true;
+    } catch (const host::DocumentFailure& failure) {
+        conversation_->ShowFailure(this, QStringLiteral("Open"), failure);
+    } catch (const std::exception& failure) {
+        conversation_->ShowMessage(this, QStringLiteral("Open"),
+                                   QStringLiteral("%1: %2").arg(path, QString::fromUtf8(failure.what())));
+    }
+    return false;
+}
+
+bool MainWindow::NewDocument(host::PluginLibrary& format) {
+    try {
+        std::unique_ptr<host::Document> document = host::Document::CreateNew(format, this);
+        if (document == nullptr) return false;
+        AddDocument(std::move(document), QStringLiteral("Untitled %1").arg(++untitledCount_));
+        return true;
+    } catch (const host::DocumentFailure& failure) {
+        conversation_->ShowFailure(this, QStringLiteral("New"), failure);
+    } catch (const std::exception& failure) {
+        conversation_->ShowMessage(this, QStringLiteral("New"), QString::fromUtf8(failure.what()));
+    }
+    return false;
+}
+
+bool MainWindow::SaveView(DocumentView& view, host::PluginLibrary& format, const QString& path,
+                          host::SaveOptions options) {
+    host::Document& document = view.document();
+    const host::SaveLosses losses = document.LossesSavingAs(format);
+    if (losses.any() && !conversation_->AcceptLosses(this, Text(format.displayName()), losses)) return false;
+    try {
+        if (document.Save(format, path.toStdString(), this, options) != host::Outcome::Done) return false;
+    } catch (const host::DocumentFailure& failure) {
+        conversation_->ShowFailure(this, QStringLiteral("Save"), failure);
+        return false;
+    } catch (const std::exception& failure) {
+        conversation_->ShowMessage(this, QStringLiteral("Save"),
+                                   QStringLiteral("%1: %2").arg(path, QString::fromUtf8(failure.what())));
+        return false;
+    }
+    tabs_->setTabText(tabs_->indexOf(&view), view.DisplayName());
+    UpdateState();
+    return true;
+}
+
+bool MainWindow::SaveCurrent() {
+    DocumentView* view = currentView();
+    if (view == nullptr) return false;
+    if (view->document().path().empty()) return SaveCurrentAs();
+    return SaveView(*view, view->document().format(), Text(view->document().path()),
+                    host::SaveOptions::Remembered);
+}
+
+bool MainWindow::SaveCurrentAs() {
+    DocumentView* view = currentView();
+    if (view == nullptr) return false;
+    host::Document& document = view->document();
+    const QStringList extensions = FormatExtensions(document.format());
+    QString suggested = Text(document.path());
+    if (suggested.isEmpty())
+        suggested =
+            QDir::home().filePath(view->DisplayName() + "." + extensions.value(0, QStringLiteral("img")));
+    const std::optional<SaveTarget> target =
+        conversation_->AskSaveTarget(this, FormatChoices(), suggested, &document.format());
+    if (!target || target->format == nullptr) return false;
+    return SaveView(*view, *target->format, target->path, host::SaveOptions::Ask);
+}
+
+bool MainWindow::SaveCurrentTo(host::PluginLibrary& format, const QString& path) {
+    DocumentView* view = currentView();
+    return view != nullptr && SaveView(*view, format, path, host::SaveOptions::Ask);
+}
+
+bool MainWindow::MayDrop(DocumentView& view) {
+    if (!view.document().modified()) return true;
+    tabs_->setCurrentWidget(&view);
+    switch (conversation_->AskUnsaved(this, view.DisplayName())) {
+        case UnsavedAnswer::Save:
+            return SaveCurrent();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+bool MainWindow::CloseCurrent() {
+    DocumentView* view = currentView();
+    if (view == nullptr || !MayDrop(*view)) return false;
+    tabs_->removeTab(tabs_->indexOf(view));
+    delete view;
+    UpdateState();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    for (int index = 0; index < tabs_->count(); ++index) {
+        auto* view = qobject_cast<DocumentView*>(tabs_->widget(index));
+        if (view != nullptr && !MayDrop(*view)) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+bool MainWindow::EditImageProperties() {
+    DocumentView* view = currentView();
+    if (view == nullptr) return false;
+    try {
+        const bool accepted =
+            view->document().EditImageProperties(this, view->imageIndex()) == host::Outcome::Done;
+        UpdateState();
+        return accepted;
+    } catch (const host::DocumentFailure& failure) {
+        conversation_->ShowFailure(this, QStringLiteral("Image Properties"), failure);
+    }
+    return false;
+}
+
+void MainWindow::EditDefaultProperties(host::PluginLibrary& plugin) {
+    auto edit = plugin.Export<DllEditDefaultPropsFn>("dllEditDefaultProps");
+    if (edit == nullptr || edit(this) != -1) return;
+    conversation_->ShowFailure(
+        this, QStringLiteral("Default Properties"),
+        host::DocumentFailure(plugin.path(),
+                              "Could not edit the default properties of " + plugin.displayName(),
+                              plugin.LastMessage()));
+}
+
+// --- what is shown -----------------------------------------------------------
+
+ShownLayer MainWindow::CurrentLayer() const {
+    return {componentId_ ? host_.FindComponent(*componentId_) : nullptr, look_};
+}
+
+void MainWindow::RefreshCurrent() {
+    if (DocumentView* view = currentView()) {
+        view->picture().SetZoom(zoom_);
+        view->Refresh(CurrentLayer());
+    }
+}
+
+void MainWindow::SelectImage(int index) {
+    DocumentView* view = currentView();
+    if (view == nullptr || index < 0 || index >= view->document().imageCount()) return;
+    view->SelectImage(index, CurrentLayer());
+    UpdateState();
+}
+
+void MainWindow::SelectComponent(std::optional<int> componentId) {
+    if (componentId && host_.FindComponent(*componentId) == nullptr) componentId.reset();
+    componentId_ = componentId;
+    RefreshCurrent();
+    UpdateState();
+}
+
+void MainWindow::SetLook(host::ComponentLook look) {
+    look_ = look;
+    RefreshCurrent();
+    UpdateState();
+}
+
+void MainWindow::SetZoom(Zoom zoom) {
+    zoom_ = zoom;
+    RefreshCurrent();
+    UpdateState();
+}
+
+void MainWindow::UpdateState() {
+    DocumentView* view = currentView();
+    const bool open = view != nullptr;
+    centre_->setCurrentIndex(open ? 1 : 0);
+    for (QAction* action : {saveAction_, saveAsAction_, closeAction_, propertiesAction_})
+        action->setEnabled(open);
+
+    // The image switcher.
+    const int images = open ? view->document().imageCount() : 0;
+    const int shown = open ? view->imageIndex() : 0;
+    imageSwitcher_->clear();
+    for (int index = 0; index < images; ++index)
+        imageSwitcher_->addItem(QStringLiteral("Image %1 of %2: %3")
+                                    .arg(index + 1)
+                                    .arg(images)
+                                    .arg(DescribeImage(view->document().image(index))));
+    if (images == 0) imageSwitcher_->addItem(QStringLiteral("No image"));
+    imageSwitcher_->setCurrentIndex(shown);
+    imageSwitcher_->setEnabled(images > 1);
+    previousImageAction_->setEnabled(images > 1 && shown > 0);
+    nextImageAction_->setEnabled(images > 1 && shown + 1 < images);
+
+    // The layer.
+    const int componentIndex = componentId_ ? componentSwitcher_->findData(*componentId_) : 0;
+    componentSwitcher_->setCurrentIndex(std::max(componentIndex, 0));
+    componentSwitcher_->setEnabled(open);
+    for (QAction* action : componentGroup_->actions()) {
+        const QVariant id = action->data();
+        action->setChecked(componentId_ ? id.isValid() && id.toInt() == *componentId_ : !id.isValid());
+    }
+    componentMenu_->setEnabled(open);
+    tintedAction_->setChecked(look_.tinted);
+    invertedAction_->setChecked(look_.inverted);
+    tintedAction_->setEnabled(open && componentId_.has_value());
+    invertedAction_->setEnabled(open && componentId_.has_value());
+    fitAction_->setChecked(zoom_ == Zoom::Fit);
+    actualAction_->setChecked(zoom_ == Zoom::Actual);
+
+    // Title and status.
+    if (open) {
+        tabs_->setTabText(tabs_->currentIndex(),
+                          view->DisplayName() + (view->document().modified() ? "*" : ""));
+        setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(view->DisplayName(), kApplicationName));
+        setWindowModified(view->document().modified());
+        formatLabel_->setText(Text(view->document().format().displayName()));
+        sizeLabel_->setText(DescribeImage(view->document().image(shown)));
+        zoomLabel_->setText(QStringLiteral("%1%2%")
+                                .arg(zoom_ == Zoom::Fit ? QStringLiteral("Fit ") : QString())
+                                .arg(qRound(view->picture().shownScale() * kPercent)));
+    } else {
+        setWindowTitle(kApplicationName);
+        setWindowModified(false);
+        formatLabel_->clear();
+        sizeLabel_->clear();
+        zoomLabel_->clear();
+    }
+}
+
+void MainWindow::OnImageChanged(int, bool, bool, host::HostImage* colour, host::HostImage* alpha) {
+    DocumentView* view = currentView();
+    if (view == nullptr) return;
+    // A change to the shown image, or a withdrawn preview: show it afresh.
+    const bool withdrawn = colour == nullptr && alpha == nullptr;
+    if (withdrawn || view->Shows(colour) || view->Shows(alpha)) {
+        view->Refresh(CurrentLayer());
+        UpdateState();
+    }
+}
+
+void MainWindow::OnViewerUpdateRequested(host::PluginLibrary*, int) {
+    // Viewer instances are shown in docks of the View menu; until a viewer
+    // is open there is no instance to update.
+}
+
+}  // namespace qorv::studio

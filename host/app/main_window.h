@@ -1,0 +1,120 @@
+// The QorvStudio window: open documents in tabs, the menus built from the
+// loaded plug-ins, and the commands that run the format plug-ins on them.
+// It has no editing feature of its own; what changes an image is a plug-in.
+#pragma once
+
+#include "host/app/conversation.h"
+#include "host/app/document_view.h"
+#include "host/app/picture_view.h"
+#include "host/app/window_ui.h"
+#include "host/core/host.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+
+namespace qorv::studio {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(host::Host& host, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Replaces the dialogs that ask the user (tests script their answers).
+    void SetConversation(std::unique_ptr<Conversation> conversation);
+    WindowUi& windowUi() { return *ui_; }
+
+    // The commands of the menus; each returns true when it was carried out.
+    bool OpenFile(const QString& path);
+    bool OpenFiles();
+    bool NewDocument(host::PluginLibrary& format);
+    bool SaveCurrent();
+    bool SaveCurrentAs();
+    // Saves the current document as the format into the file, after the
+    // question when the format would drop part of it.
+    bool SaveCurrentTo(host::PluginLibrary& format, const QString& path);
+    bool CloseCurrent();
+    bool EditImageProperties();
+    void SelectImage(int index);
+    // componentId: an entry of the host's component list; std::nullopt
+    // shows the picture itself.
+    void SelectComponent(std::optional<int> componentId);
+    void SetLook(host::ComponentLook look);
+    void SetZoom(Zoom zoom);
+
+    int documentCount() const;
+    DocumentView* currentView() const;
+    QComboBox* imageSwitcher() const { return imageSwitcher_; }
+    QComboBox* componentSwitcher() const { return componentSwitcher_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildFileMenu();
+    void BuildImageMenu();
+    void BuildViewMenu();
+    void BuildPluginsMenu();
+    void BuildHelpMenu();
+    void BuildToolBar();
+    // The Process menu of the processors and the viewers' docks in the View
+    // menu take their place beside these when they are built.
+
+    std::vector<FormatChoice> FormatChoices() const;
+    void AddDocument(std::unique_ptr<host::Document> document, const QString& untitledName);
+    // Asks before a modified document goes; false when the user kept it.
+    bool MayDrop(DocumentView& view);
+    bool SaveView(DocumentView& view, host::PluginLibrary& format, const QString& path,
+                  host::SaveOptions options);
+    void EditDefaultProperties(host::PluginLibrary& plugin);
+    ShownLayer CurrentLayer() const;
+    void RefreshCurrent();
+    // Menus, switchers, title and status after any change.
+    void UpdateState();
+    void OnImageChanged(int mode, bool colourChanged, bool alphaChanged, host::HostImage* colour,
+                        host::HostImage* alpha);
+    void OnViewerUpdateRequested(host::PluginLibrary* plugin, int viewerId);
+
+    host::Host& host_;
+    std::unique_ptr<WindowUi> ui_;
+    std::unique_ptr<Conversation> conversation_;
+    int untitledCount_ = 0;
+
+    QStackedWidget* centre_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QComboBox* imageSwitcher_ = nullptr;
+    QComboBox* componentSwitcher_ = nullptr;
+    QLabel* formatLabel_ = nullptr;
+    QLabel* sizeLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QMenu* newMenu_ = nullptr;
+    QMenu* componentMenu_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+    QAction* propertiesAction_ = nullptr;
+    QAction* previousImageAction_ = nullptr;
+    QAction* nextImageAction_ = nullptr;
+    QAction* fitAction_ = nullptr;
+    QAction* actualAction_ = nullptr;
+    QAction* tintedAction_ = nullptr;
+    QAction* invertedAction_ = nullptr;
+    QActionGroup* zoomGroup_ = nullptr;
+    QActionGroup* componentGroup_ = nullptr;
+    std::optional<int> componentId_;
+    host::ComponentLook look_;
+    Zoom zoom_ = Zoom::Fit;
+};
+
+}  // namespace qorv::studio
