@@ -148,14 +148,17 @@ bool ExprMachine::Grow() {
 }
 
 // A call that finds fewer values than it has arguments takes 0 for each
-// missing one: the values present move up and zeros fill the bottom.
-void ExprMachine::PadArguments(std::size_t depth, std::size_t count) {
-    while (stack_.size() < kSpareSlots + count)
-        Grow();
+// missing one: the values present move up and zeros fill the bottom.  False
+// when the arguments would not fit below the limit.
+bool ExprMachine::PadArguments(std::size_t depth, std::size_t count) {
+    while (stack_.size() < kSpareSlots + count) {
+        if (!Grow()) return false;
+    }
     const auto bottom = stack_.begin() + static_cast<std::ptrdiff_t>(kSpareSlots);
     std::copy_backward(bottom, bottom + static_cast<std::ptrdiff_t>(depth),
                        bottom + static_cast<std::ptrdiff_t>(count));
     std::fill_n(bottom, count - depth, 0.0);
+    return true;
 }
 
 double ExprMachine::Run(ExprFunction* program, const ExprCode& code) {
@@ -211,15 +214,15 @@ double ExprMachine::Run(ExprFunction* program, const ExprCode& code) {
     } while (false)
 // Makes sure that `count` values are there to take, zeros standing in for the
 // missing ones.
-#define EXPR_NEED(count)                  \
-    do {                                  \
-        if (depth < (count)) {            \
-            EXPR_AT(1) = top;             \
-            PadArguments(depth, (count)); \
-            depth = (count);              \
-            EXPR_REBASE();                \
-            top = EXPR_AT(1);             \
-        }                                 \
+#define EXPR_NEED(count)                                      \
+    do {                                                      \
+        if (depth < (count)) {                                \
+            EXPR_AT(1) = top;                                 \
+            if (!PadArguments(depth, (count))) goto overflow; \
+            depth = (count);                                  \
+            EXPR_REBASE();                                    \
+            top = EXPR_AT(1);                                 \
+        }                                                     \
     } while (false)
 
     while (step < end) {

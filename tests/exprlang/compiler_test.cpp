@@ -83,6 +83,39 @@ TEST(ExprCompiler, MessagesToTheLetter) {
         EXPECT_EQ(CompileMessage(item.text), item.message) << item.text;
 }
 
+TEST(ExprCompiler, UnfinishedTokenListsFail) {
+    // The front end lets no such list through; the compiler still says what
+    // is wrong with one.
+    ExprEnvironment environment;
+    const auto open = [] { return ExprToken{ExprTokenKind::OpenParen}; };
+    const auto close = [] { return ExprToken{ExprTokenKind::CloseParen}; };
+    const auto function = [&](const char* name) {
+        ExprToken token{ExprTokenKind::Function};
+        token.function = environment.FindFunction(name);
+        return token;
+    };
+    ExprToken one{ExprTokenKind::Number};
+    one.number = 1.0;
+    const struct {
+        std::vector<ExprToken> tokens;
+        const char* message;
+    } cases[] = {
+        {{open()}, "No functor following '('!"},
+        {{open(), function("block"), one}, "BLOCK not terminated!"},
+        {{open(), function("add"), one}, "Function call not terminated!"},
+        {{function("add"), one}, "Unexpected ')' encountered!"},
+        {{close()}, "Unexpected ')' encountered!"},
+    };
+    for (const auto& item : cases) {
+        ExprCompiler compiler;
+        std::vector<ExprInstruction> instructions;
+        EXPECT_FALSE(compiler.Compile(&environment, item.tokens, instructions));
+        EXPECT_TRUE(compiler.Failed());
+        EXPECT_FALSE(compiler.Compiled());
+        EXPECT_EQ(compiler.Error(), item.message);
+    }
+}
+
 TEST(ExprCompiler, FunctionWithoutRoutineIsNotDefined) {
     ExprFunction program("(later 1)");
     program.GetEnvironment()->AddFunction("later", 1, false, nullptr);

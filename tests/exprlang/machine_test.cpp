@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "eval_helpers.h"
 
@@ -85,6 +86,18 @@ TEST(ExprMachine, RunawayStackIsAbandonedWithAnError) {
     program.SetSource("(set n 0) (label top) (inc n) (when (lt n 1000) (goto top)) n");
     EXPECT_EQ(program.Evaluate(), 1000.0);  // below the limit the values just pile up
     EXPECT_FALSE(program.HasEvaluationError());
+}
+
+TEST(ExprMachine, CallNeedingMoreArgumentsThanTheLimitIsAbandoned) {
+    // Arguments that leave no value are padded with zeros; a call with more of
+    // them than the stack may hold stops the run instead of waiting for room.
+    ExprInstruction call;
+    call.operation = ExprOperation::Call;
+    call.integer = static_cast<std::int32_t>(ExprMachine::kMaxStackValues) + 1;
+    call.native = &Recorder;
+    ExprMachine machine;
+    EXPECT_EQ(machine.Run(nullptr, std::vector<ExprInstruction>{call}), 0.0);
+    EXPECT_TRUE(machine.Failed());
 }
 
 TEST(ExprMachine, LoopThatLeavesNothingMayRunLong) {

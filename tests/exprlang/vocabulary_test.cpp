@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "eval_helpers.h"
 
@@ -156,6 +157,8 @@ TEST(ExprVocabulary, SpecialFormsAndMacros) {
         {"(for i 0 3 1 i)", 2.0},
         {"(for i 0 3 1 i) i", 3.0},
         {"(set s 0) (for i 0 10 2 (set s (add s i))) s", 20.0},
+        // A step that passes over the end goes on; only the goto leaves.
+        {"(for i 0 3 2 (when (gt i 10) (goto out))) (label out) i", 12.0},
         {"(set s 0) (loop i 4 (set s (add s i))) s", 6.0},
         {"(set k 0) (repeat 3 (inc k)) k", 3.0},
         {"(set k 0) (repeat 3 (inc k)) (repeat 2 (inc k)) k", 5.0},
@@ -207,6 +210,25 @@ TEST(ExprVocabulary, RandomDrawsComeFromThePluginGenerator) {
     const double second = program.Evaluate();
     EXPECT_EQ(first, expected.Gaussian());
     EXPECT_EQ(second, expected.Gaussian());
+}
+
+TEST(ExprVocabulary, UniformFollowsTheShiftRegisterRecurrence) {
+    // With x(0) ... x(249) the initial words and step n giving x(250 + n), every
+    // word is x(i - 250) XOR x(i - 147); the output is that word over 65536.
+    exprlang::RandomGenerator::Table table{};
+    std::uint32_t state = 12345u;
+    for (auto& word : table) {
+        state = state * 69069u + 1u;
+        word = static_cast<std::uint16_t>(state >> 16);
+    }
+    exprlang::RandomGenerator generator(table);
+    std::vector<std::uint32_t> words(table.begin(), table.end());
+    constexpr int kSteps = 1000;  // four turns of the index
+    for (int step = 0; step < kSteps; ++step) {
+        const std::size_t next = words.size();
+        words.push_back(words[next - 250] ^ words[next - 147]);
+        ASSERT_EQ(generator.Uniform(), words[next] / 65536.0) << "step " << step;
+    }
 }
 
 TEST(ExprVocabulary, FreshGeneratorsRepeatTheirSequence) {

@@ -55,7 +55,7 @@ class ExprMachine {
   private:
     static constexpr std::size_t kSpareSlots = 1;
     bool Grow();
-    void PadArguments(std::size_t depth, std::size_t count);
+    bool PadArguments(std::size_t depth, std::size_t count);
 
     bool failed_ = false;
     std::string error_;
