@@ -113,10 +113,10 @@ class ProgressScope {
         if (host_->progress != nullptr) host_->progress(cookie_, kProgressBegin, steps, caption, text);
         open_ = true;
     }
-    // False when the user cancelled.
+    // One step; false when the user cancelled.
     bool Step() {
         return host_->progress == nullptr ||
-               host_->progress(cookie_, kProgressStep, 0, nullptr, nullptr) == 1;
+               host_->progress(cookie_, kProgressStep, 1, nullptr, nullptr) == 1;
     }
     void End() {
         if (open_ && host_->progress != nullptr) host_->progress(cookie_, kProgressEnd, 0, nullptr, nullptr);

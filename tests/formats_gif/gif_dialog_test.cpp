@@ -146,6 +146,46 @@ TEST_F(GifDialogTest, ShowsTheDefaultsOfAnEmptyStore) {
     EXPECT_EQ(Stored("DefImages"), "-") << "Cancel writes nothing";
 }
 
+TEST_F(GifDialogTest, StoredDefaultsAreReadIntoTheirRangesAndWrittenBackAsRead) {
+    using Key = std::pair<const char*, const char*>;
+    const Key stored[] = {{"DefType", "5"},
+                          {"DefCycles", "0"},
+                          {"DefColorResBits", "9"},
+                          {"DefGlobalPal", "7"},
+                          {"DefBGClrR", "-1"},
+                          {"DefBGClrG", "4294967295"},
+                          {"DefBGClrB", "12abc"},
+                          {"DefImages", "3"},
+                          {"DefXOffs-Image-1", "40000"},
+                          {"DefLocalPalSize-Image-1", "12"},
+                          {"DefLocalPalSize-Image-2", "0"},
+                          {"DefLocalPalSize-Image-3", "abc"},
+                          {"DefDispMeth-Image-1", "7"},
+                          {"DefDispMeth-Image-2", "-2"}};
+    for (const auto& [key, value] : stored)
+        host.settings().Write(plugin.fileName(), key, value);
+    EXPECT_EQ(EditDefaults([](QWidget& dialog) { Click(dialog, 1); }), 1);
+    // Colour samples are not clamped: white is stored as -1 and stays white.
+    const Key written[] = {{"DefType", "1"},
+                           {"DefCycles", "1"},
+                           {"DefColorResBits", "8"},
+                           {"DefGlobalPal", "1"},
+                           {"DefBGClrR", "-1"},
+                           {"DefBGClrG", "-1"},
+                           {"DefBGClrB", "12"},
+                           {"DefImages", "3"},
+                           {"DefXOffs-Image-1", "32767"},
+                           {"DefLocalPalSize-Image-1", "8"},
+                           {"DefLocalPalSize-Image-2", "1"},
+                           {"DefLocalPalSize-Image-3", "1"},
+                           {"DefDispMeth-Image-1", "3"},
+                           {"DefDispMeth-Image-2", "0"},
+                           {"DefWidth-Image-3", "640"},
+                           {"DefDelay-Image-3", "100"}};
+    for (const auto& [key, value] : written)
+        EXPECT_EQ(Stored(key), value) << key;
+}
+
 TEST_F(GifDialogTest, TheImageCountAddsImagesFromTheirDefaultsAndOkStoresThem) {
     host.settings().Write(plugin.fileName(), "DefDelay-Image-3", "33");
     const int result = EditDefaults([](QWidget& dialog) {

@@ -245,8 +245,8 @@ TEST_F(QrvFileTest, ReportsProgressOncePerImage) {
     ASSERT_EQ(SaveImages(path, {MakeImage(0, 1, 1, 1), MakeImage(0, 1, 1, 2)}), 1);
     LoadImages(path);
     host.SetUi(nullptr);
-    EXPECT_EQ(ui.log.str(), "0 2 Saving Saving QRV file: " + path + "\n1 0 - -\n1 0 - -\n2 0 - -\n" +
-                                "0 2 Loading Loading QRV file: " + path + "\n1 0 - -\n1 0 - -\n2 0 - -\n");
+    EXPECT_EQ(ui.log.str(), "0 2 Saving Saving QRV file: " + path + "\n1 1 - -\n1 1 - -\n2 0 - -\n" +
+                                "0 2 Loading Loading QRV file: " + path + "\n1 1 - -\n1 1 - -\n2 0 - -\n");
 }
 
 TEST_F(QrvFileTest, ARowThatCannotBeLockedFailsPutAndGet) {
