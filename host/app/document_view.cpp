@@ -28,19 +28,37 @@ QString DocumentView::DisplayName() const {
 void DocumentView::SelectImage(int index, const ShownLayer& layer) {
     if (index < 0 || index >= document_->imageCount()) return;
     imageIndex_ = index;
+    preview_.reset();
+    Refresh(layer);
+}
+
+ImagePlanes DocumentView::shownPlanes() {
+    if (preview_) return *preview_;
+    imageIndex_ = std::clamp(imageIndex_, 0, document_->imageCount() - 1);
+    host::DocumentImage& image = document_->image(imageIndex_);
+    return {image.picture.get(), image.alpha.get()};
+}
+
+void DocumentView::SetPreview(std::optional<ImagePlanes> preview, const ShownLayer& layer) {
+    preview_ = preview;
     Refresh(layer);
 }
 
 void DocumentView::Refresh(const ShownLayer& layer) {
-    imageIndex_ = std::clamp(imageIndex_, 0, document_->imageCount() - 1);
-    const host::DocumentImage& image = document_->image(imageIndex_);
+    const ImagePlanes planes = shownPlanes();
+    // A preview of another size than its alpha (a processor that resized
+    // only the colour) is shown without the alpha.
+    const host::Plane* alpha = planes.alpha != nullptr && planes.alpha->Width() == planes.picture->Width() &&
+                                       planes.alpha->Height() == planes.picture->Height()
+                                   ? planes.alpha
+                                   : nullptr;
     if (layer.component == nullptr) {
-        picture_->SetImage(PlaneToImage(*image.picture, image.alpha.get()));
+        picture_->SetImage(PlaneToImage(*planes.picture, alpha));
         return;
     }
     std::unique_ptr<host::Plane> widened;
-    if (image.grey()) widened = host::GreyToColour(*image.picture);
-    const host::Plane& colour = widened != nullptr ? *widened : *image.picture;
+    if (planes.grey()) widened = host::GreyToColour(*planes.picture);
+    const host::Plane& colour = widened != nullptr ? *widened : *planes.picture;
     std::unique_ptr<host::Plane> shown = host::RenderComponent(*layer.component, colour, layer.look);
     picture_->SetImage(shown != nullptr ? PlaneToImage(*shown, nullptr) : QImage());
 }
@@ -51,12 +69,16 @@ bool DocumentView::Shows(const host::HostImage* plane) const {
     return plane == image.picture.get() || plane == image.alpha.get();
 }
 
-QString DescribeImage(const host::DocumentImage& image) {
+QString DescribeImage(const ImagePlanes& planes) {
     return QStringLiteral("%1 \u00d7 %2, %3%4")
-        .arg(image.width())
-        .arg(image.height())
-        .arg(image.grey() ? QStringLiteral("grey") : QStringLiteral("RGB"))
-        .arg(image.alpha != nullptr ? QStringLiteral(" + alpha") : QString());
+        .arg(planes.picture->Width())
+        .arg(planes.picture->Height())
+        .arg(planes.grey() ? QStringLiteral("grey") : QStringLiteral("RGB"))
+        .arg(planes.alpha != nullptr ? QStringLiteral(" + alpha") : QString());
+}
+
+QString DescribeImage(const host::DocumentImage& image) {
+    return DescribeImage(ImagePlanes{image.picture.get(), image.alpha.get()});
 }
 
 }  // namespace qorv::studio

@@ -9,8 +9,18 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace qorv::studio {
+
+// The planes of an image as the window and the viewers see them: the
+// document's own, or a processor's preview in their place.
+struct ImagePlanes {
+    host::Plane* picture = nullptr;  // colour, or mono for a grey image
+    host::Plane* alpha = nullptr;    // null without alpha
+
+    bool grey() const { return picture->kind() == host::PlaneKind::Mono; }
+};
 
 // What the window shows of an image: the picture itself, or one component.
 struct ShownLayer {
@@ -38,14 +48,23 @@ class DocumentView : public QWidget {
     // True when the plane is one of the shown image's planes.
     bool Shows(const host::HostImage* plane) const;
 
+    // A processor's preview shown in place of the image until it is
+    // withdrawn (std::nullopt); the planes stay the processor's.
+    void SetPreview(std::optional<ImagePlanes> preview, const ShownLayer& layer);
+    bool previewShown() const { return preview_.has_value(); }
+    // The preview while one is shown, else the shown image's planes.
+    ImagePlanes shownPlanes();
+
   private:
     std::unique_ptr<host::Document> document_;
     QString untitledName_;
     PictureView* picture_;
     int imageIndex_ = 0;
+    std::optional<ImagePlanes> preview_;
 };
 
 // A short description of an image: "640 x 480, RGB + alpha".
 QString DescribeImage(const host::DocumentImage& image);
+QString DescribeImage(const ImagePlanes& planes);
 
 }  // namespace qorv::studio

@@ -1,6 +1,7 @@
 #include "host/app/main_window.h"
 
 #include "host/app/plugin_presentation.h"
+#include "host/app/processor_run.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -36,6 +37,18 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Names a run while it is under way; null again on every path.
+class RunPointer {
+  public:
+    RunPointer(ProcessorRun*& slot, ProcessorRun& run) : slot_(slot) { slot_ = &run; }
+    RunPointer(const RunPointer&) = delete;
+    RunPointer& operator=(const RunPointer&) = delete;
+    ~RunPointer() { slot_ = nullptr; }
+
+  private:
+    ProcessorRun*& slot_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(host::Host& host, QWidget* parent)
@@ -45,12 +58,21 @@ MainWindow::MainWindow(host::Host& host, QWidget* parent)
       conversation_(std::make_unique<Conversation>()) {
     setWindowTitle(kApplicationName);
     host_.SetUi(ui_.get());
-    ui_->SetDocumentPathSource([this] {
+    viewers_ = std::make_unique<ViewerDocks>(*this, *ui_, [this]() -> std::optional<ImagePlanes> {
         DocumentView* view = currentView();
-        return view != nullptr ? view->document().path() : std::string();
+        if (view == nullptr) return std::nullopt;
+        return view->shownPlanes();
+    });
+    // Every viewer instance shows the current document.
+    ui_->SetDocumentSource([this](int viewerId) -> std::optional<std::string> {
+        DocumentView* view = currentView();
+        if (view == nullptr || viewers_->Find(viewerId) == nullptr) return std::nullopt;
+        const std::string& path = view->document().path();
+        return path.empty() ? view->DisplayName().toStdString() : path;
     });
     connect(ui_.get(), &WindowUi::imageChanged, this, &MainWindow::OnImageChanged);
     connect(ui_.get(), &WindowUi::viewerUpdateRequested, this, &MainWindow::OnViewerUpdateRequested);
+    connect(ui_.get(), &WindowUi::componentStored, this, &MainWindow::OnComponentStored);
 
     centre_ = new QStackedWidget(this);
     auto* welcome = new QLabel(
@@ -69,6 +91,7 @@ MainWindow::MainWindow(host::Host& host, QWidget* parent)
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         RefreshCurrent();
         UpdateState();
+        ShownImageChanged();
     });
     connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int index) {
         tabs_->setCurrentIndex(index);
@@ -77,6 +100,7 @@ MainWindow::MainWindow(host::Host& host, QWidget* parent)
 
     BuildFileMenu();
     BuildImageMenu();
+    BuildProcessMenu();
     BuildViewMenu();
     BuildPluginsMenu();
     BuildHelpMenu();
@@ -94,6 +118,8 @@ MainWindow::MainWindow(host::Host& host, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The viewers' instances go while the window they belong to is whole.
+    viewers_.reset();
     // The documents belong to format plug-ins: they go while the plug-ins
     // are still loaded, and the host forgets this window's services.
     while (tabs_->count() > 0) {
@@ -196,6 +222,37 @@ void MainWindow::BuildViewMenu() {
     });
     tintedAction_->setCheckable(true);
     invertedAction_->setCheckable(true);
+
+    // Each entry opens one more instance of the viewer beside the picture.
+    std::vector<host::PluginLibrary*> viewers = host_.PluginsOfKind(PluginKind::Viewer);
+    std::stable_sort(viewers.begin(), viewers.end(), [](const auto* left, const auto* right) {
+        return left->displayName() < right->displayName();
+    });
+    if (!viewers.empty()) view->addSection(QStringLiteral("Viewers"));
+    for (host::PluginLibrary* viewer : viewers) {
+        QAction* action = view->addAction(PluginIcon(*viewer), Text(viewer->displayName()), this,
+                                          [this, viewer] { OpenViewer(*viewer); });
+        action->setToolTip(QStringLiteral("Show %1 of the image beside it").arg(Text(viewer->displayName())));
+    }
+}
+
+void MainWindow::BuildProcessMenu() {
+    processMenu_ = menuBar()->addMenu(QStringLiteral("P&rocess"));
+    std::vector<host::PluginLibrary*> processors = host_.PluginsOfKind(PluginKind::Processor);
+    std::stable_sort(processors.begin(), processors.end(), [](const auto* left, const auto* right) {
+        return left->displayName() < right->displayName();
+    });
+    for (host::PluginLibrary* processor : processors)
+        processMenu_->addAction(
+            PluginIcon(*processor), Text(processor->displayName()) + QStringLiteral("..."), this,
+            [this, processor] { RunProcessor(*processor, allImagesAction_->isChecked()); });
+    if (processors.empty()) processMenu_->addAction(QStringLiteral("No processor loaded"))->setEnabled(false);
+    processMenu_->addSeparator();
+    allImagesAction_ = processMenu_->addAction(QStringLiteral("&All Images of the Document"));
+    allImagesAction_->setCheckable(true);
+    allImagesAction_->setToolTip(
+        QStringLiteral("Repeat what is committed on the shown image on every other image of the document"));
+    processMenu_->setToolTipsVisible(true);
 }
 
 void MainWindow::BuildPluginsMenu() {
@@ -288,6 +345,7 @@ void MainWindow::AddDocument(std::unique_ptr<host::Document> document, const QSt
     view->Refresh(CurrentLayer());
     tabs_->setCurrentIndex(index);
     UpdateState();
+    ShownImageChanged();
 }
 
 bool MainWindow::OpenFiles() {
@@ -401,6 +459,7 @@ bool MainWindow::CloseCurrent() {
     tabs_->removeTab(tabs_->indexOf(view));
     delete view;
     UpdateState();
+    ShownImageChanged();
     return true;
 }
 
@@ -457,6 +516,7 @@ void MainWindow::SelectImage(int index) {
     if (view == nullptr || index < 0 || index >= view->document().imageCount()) return;
     view->SelectImage(index, CurrentLayer());
     UpdateState();
+    ShownImageChanged();
 }
 
 void MainWindow::SelectComponent(std::optional<int> componentId) {
@@ -484,6 +544,8 @@ void MainWindow::UpdateState() {
     centre_->setCurrentIndex(open ? 1 : 0);
     for (QAction* action : {saveAction_, saveAsAction_, closeAction_, propertiesAction_})
         action->setEnabled(open);
+    for (QAction* action : processMenu_->actions())
+        if (action != allImagesAction_ && !action->isSeparator()) action->setEnabled(open);
 
     // The image switcher.
     const int images = open ? view->document().imageCount() : 0;
@@ -499,6 +561,7 @@ void MainWindow::UpdateState() {
     imageSwitcher_->setEnabled(images > 1);
     previousImageAction_->setEnabled(images > 1 && shown > 0);
     nextImageAction_->setEnabled(images > 1 && shown + 1 < images);
+    allImagesAction_->setEnabled(images > 1);
 
     // The layer.
     const int componentIndex = componentId_ ? componentSwitcher_->findData(*componentId_) : 0;
@@ -523,7 +586,8 @@ void MainWindow::UpdateState() {
         setWindowTitle(QStringLiteral("%1[*] \u2014 %2").arg(view->DisplayName(), kApplicationName));
         setWindowModified(view->document().modified());
         formatLabel_->setText(Text(view->document().format().displayName()));
-        sizeLabel_->setText(DescribeImage(view->document().image(shown)));
+        sizeLabel_->setText(DescribeImage(view->shownPlanes()) +
+                            (view->previewShown() ? QStringLiteral(" (preview)") : QString()));
         zoomLabel_->setText(QStringLiteral("%1%2%")
                                 .arg(zoom_ == Zoom::Fit ? QStringLiteral("Fit ") : QString())
                                 .arg(qRound(view->picture().shownScale() * kPercent)));
@@ -536,20 +600,122 @@ void MainWindow::UpdateState() {
     }
 }
 
-void MainWindow::OnImageChanged(int, bool, bool, host::HostImage* colour, host::HostImage* alpha) {
-    DocumentView* view = currentView();
-    if (view == nullptr) return;
-    // A change to the shown image, or a withdrawn preview: show it afresh.
-    const bool withdrawn = colour == nullptr && alpha == nullptr;
-    if (withdrawn || view->Shows(colour) || view->Shows(alpha)) {
-        view->Refresh(CurrentLayer());
-        UpdateState();
-    }
+void MainWindow::ShownImageChanged() {
+    if (viewers_ != nullptr) viewers_->UpdateAll();  // none while the window goes
 }
 
-void MainWindow::OnViewerUpdateRequested(host::PluginLibrary*, int) {
-    // Viewer instances are shown in docks of the View menu; until a viewer
-    // is open there is no instance to update.
+void MainWindow::OnImageChanged(int, bool colourChanged, bool alphaChanged, host::HostImage* colour,
+                                host::HostImage* alpha) {
+    DocumentView* view = currentView();
+    if (view == nullptr) return;
+    // A notice that names no plane withdraws the preview.
+    const bool withdrawn = colour == nullptr && alpha == nullptr;
+    if (previewRun_ != nullptr && (withdrawn || previewRun_->Writes(colour) || previewRun_->Writes(alpha))) {
+        if (withdrawn || colourChanged || alphaChanged)
+            view->SetPreview(withdrawn ? std::nullopt : std::optional<ImagePlanes>(previewRun_->Result()),
+                             CurrentLayer());
+    } else if (withdrawn || view->Shows(colour) || view->Shows(alpha)) {
+        // A change to the shown image itself: show it afresh.
+        view->Refresh(CurrentLayer());
+    } else {
+        return;
+    }
+    UpdateState();
+    ShownImageChanged();
+}
+
+void MainWindow::OnViewerUpdateRequested(host::PluginLibrary* plugin, int viewerId) {
+    if (plugin != nullptr) viewers_->RequestUpdate(*plugin, viewerId);
+}
+
+void MainWindow::OnComponentStored(int componentId, host::HostImage* image) {
+    if (activeRun_ != nullptr && activeRun_->Writes(image)) activeRun_->NoteStoredComponent(componentId);
+}
+
+// --- processors and viewers --------------------------------------------------
+
+ViewerDock* MainWindow::OpenViewer(host::PluginLibrary& viewer) {
+    ViewerDock* dock = viewers_->Open(viewer);
+    if (dock == nullptr)
+        conversation_->ShowMessage(
+            this, QStringLiteral("View"),
+            QStringLiteral("%1 could not show a view of the image.%2")
+                .arg(Text(viewer.displayName()), viewer.LastMessage().empty()
+                                                     ? QString()
+                                                     : QStringLiteral("\n") + Text(viewer.LastMessage())));
+    return dock;
+}
+
+void MainWindow::ShowProcessFailure(host::PluginLibrary& processor, DocumentView& view,
+                                    const std::string& action, const std::string& message) {
+    conversation_->ShowFailure(this, Text(processor.displayName()),
+                               host::DocumentFailure(view.DisplayName().toStdString(), action, message));
+}
+
+bool MainWindow::RunProcessor(host::PluginLibrary& processor, bool allImages) {
+    DocumentView* view = currentView();
+    if (view == nullptr || activeRun_ != nullptr) return false;
+    host::Document& document = view->document();
+    const int shown = view->imageIndex();
+    const bool keep = allImages && document.imageCount() > 1;
+    ProcessorRun run(host_, processor, document.image(shown));
+    int result = -1;
+    {
+        const RunPointer active(activeRun_, run);
+        const RunPointer previewed(previewRun_, run);
+        result = run.Process(this, keep);
+    }
+    ui_->CloseLeftProgress();
+    view->SetPreview(std::nullopt, CurrentLayer());
+    bool committed = false;
+    if (result == 1) {
+        std::string reason;
+        committed = run.CommitTo(document.image(shown), reason);
+        if (!committed) ShowProcessFailure(processor, *view, reason, {});
+    } else if (result != 0) {
+        ShowProcessFailure(processor, *view, "Could not process image " + std::to_string(shown + 1),
+                           processor.LastMessage());
+    }
+    if (run.keptDialog() != nullptr)
+        committed = ProcessFurtherImages(processor, *view, run.keptDialog()) || committed;
+    if (committed) document.SetModified(true);
+    view->Refresh(CurrentLayer());
+    UpdateState();
+    ShownImageChanged();
+    return committed;
+}
+
+bool MainWindow::ProcessFurtherImages(host::PluginLibrary& processor, DocumentView& view, void* keptDialog) {
+    // Finished however the repeats end, an exception included.
+    struct Finish {
+        host::PluginLibrary& processor;
+        void* dialog;
+        ~Finish() { processor.FinishKeptDialog(dialog); }
+    } finish{processor, keptDialog};
+    host::Document& document = view.document();
+    bool committed = false;
+    for (int index = 0; index < document.imageCount(); ++index) {
+        if (index == view.imageIndex()) continue;
+        ProcessorRun run(host_, processor, document.image(index));
+        int result = -1;
+        {
+            const RunPointer active(activeRun_, run);
+            result = run.ProcessNext(keptDialog);
+        }
+        ui_->CloseLeftProgress();
+        std::string reason;
+        if (result != 1) {
+            ShowProcessFailure(processor, view, "Could not process image " + std::to_string(index + 1),
+                               processor.LastMessage());
+            break;
+        }
+        if (!run.CommitTo(document.image(index), reason)) {
+            ShowProcessFailure(processor, view, reason, {});
+            break;
+        }
+        committed = true;
+    }
+    return committed;
 }
 
 }  // namespace qorv::studio

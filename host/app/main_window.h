@@ -6,6 +6,7 @@
 #include "host/app/conversation.h"
 #include "host/app/document_view.h"
 #include "host/app/picture_view.h"
+#include "host/app/viewer_dock.h"
 #include "host/app/window_ui.h"
 #include "host/core/host.h"
 
@@ -24,6 +25,8 @@ class QStackedWidget;
 class QTabWidget;
 
 namespace qorv::studio {
+
+class ProcessorRun;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -52,6 +55,14 @@ class MainWindow : public QMainWindow {
     void SelectComponent(std::optional<int> componentId);
     void SetLook(host::ComponentLook look);
     void SetZoom(Zoom zoom);
+    // Runs a processor on the shown image, or with allImages (when the
+    // document has several) on every image: its dialog on the shown one,
+    // its kept dialog repeated on each further one.  True when something
+    // was committed.
+    bool RunProcessor(host::PluginLibrary& processor, bool allImages = false);
+    // A new instance of a viewer in a dock; null when the viewer refused it.
+    ViewerDock* OpenViewer(host::PluginLibrary& viewer);
+    ViewerDocks& viewers() { return *viewers_; }
 
     int documentCount() const;
     DocumentView* currentView() const;
@@ -65,11 +76,10 @@ class MainWindow : public QMainWindow {
     void BuildFileMenu();
     void BuildImageMenu();
     void BuildViewMenu();
+    void BuildProcessMenu();
     void BuildPluginsMenu();
     void BuildHelpMenu();
     void BuildToolBar();
-    // The Process menu of the processors and the viewers' docks in the View
-    // menu take their place beside these when they are built.
 
     std::vector<FormatChoice> FormatChoices() const;
     void AddDocument(std::unique_ptr<host::Document> document, const QString& untitledName);
@@ -85,6 +95,14 @@ class MainWindow : public QMainWindow {
     void OnImageChanged(int mode, bool colourChanged, bool alphaChanged, host::HostImage* colour,
                         host::HostImage* alpha);
     void OnViewerUpdateRequested(host::PluginLibrary* plugin, int viewerId);
+    void OnComponentStored(int componentId, host::HostImage* image);
+    // The shown image's pixels changed, or another image is shown.
+    void ShownImageChanged();
+    // Repeats a committed run's kept dialog on the document's other images;
+    // the dialog is finished on every path.
+    bool ProcessFurtherImages(host::PluginLibrary& processor, DocumentView& view, void* keptDialog);
+    void ShowProcessFailure(host::PluginLibrary& processor, DocumentView& view, const std::string& action,
+                            const std::string& message);
 
     host::Host& host_;
     std::unique_ptr<WindowUi> ui_;
@@ -110,11 +128,18 @@ class MainWindow : public QMainWindow {
     QAction* actualAction_ = nullptr;
     QAction* tintedAction_ = nullptr;
     QAction* invertedAction_ = nullptr;
+    QMenu* processMenu_ = nullptr;
+    QAction* allImagesAction_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
     QActionGroup* componentGroup_ = nullptr;
     std::optional<int> componentId_;
     host::ComponentLook look_;
     Zoom zoom_ = Zoom::Fit;
+    std::unique_ptr<ViewerDocks> viewers_;
+    // The run of a processor under way, which the change notices are about,
+    // and of them the one whose result is shown as a preview.
+    ProcessorRun* activeRun_ = nullptr;
+    ProcessorRun* previewRun_ = nullptr;
 };
 
 }  // namespace qorv::studio

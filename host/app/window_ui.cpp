@@ -20,7 +20,7 @@ bool WindowUi::Progress(host::PluginLibrary& plugin, int mode, int count, const 
                         const char* text) {
     switch (mode) {
         case kProgressBegin: {
-            EndProgress();
+            CloseLeftProgress();
             cancelled_ = false;
             progress_ = new QProgressDialog(owner_);
             progress_->setAttribute(Qt::WA_DeleteOnClose);
@@ -44,18 +44,20 @@ bool WindowUi::Progress(host::PluginLibrary& plugin, int mode, int count, const 
             QApplication::processEvents();
             return !cancelled_;
         case kProgressEnd:
-            EndProgress();
+            CloseLeftProgress();
             return true;
         default:
             return false;
     }
 }
 
-void WindowUi::EndProgress() {
-    if (progress_ != nullptr) {
-        progress_->close();
-        progress_ = nullptr;
-    }
+void WindowUi::CloseLeftProgress() {
+    // An end without a begin is answered like any other: nothing is open.
+    cancelled_ = false;
+    if (progress_ == nullptr) return;
+    progress_->close();
+    progress_ = nullptr;
+    emit progressEnded();
 }
 
 void WindowUi::ImageChanged(int mode, bool colourChanged, bool alphaChanged, host::HostImage* colour,
@@ -75,12 +77,13 @@ bool WindowUi::ChooseColour(HWND owner, std::array<Sample, 3>& rgb) {
     return true;
 }
 
-bool WindowUi::DocumentInfo(int, host::DocumentFacts& facts) {
-    const std::string path = documentPath_ ? documentPath_() : std::string();
-    if (path.empty()) return false;
-    const QFileInfo file(QString::fromStdString(path));
-    facts.fileName = path;
-    if (!file.exists()) return true;
+bool WindowUi::DocumentInfo(int viewerId, host::DocumentFacts& facts) {
+    const std::optional<std::string> document =
+        documentSource_ ? documentSource_(viewerId) : std::optional<std::string>();
+    if (!document) return false;
+    const QFileInfo file(QString::fromStdString(*document));
+    facts.fileName = *document;
+    if (!file.isFile()) return true;  // not saved yet: a name without a date
     const QDateTime modified = file.lastModified();
     const QDate date = modified.date();
     const QTime time = modified.time();
@@ -92,6 +95,10 @@ bool WindowUi::DocumentInfo(int, host::DocumentFacts& facts) {
 
 void WindowUi::RequestViewerUpdate(host::PluginLibrary& plugin, int viewerId) {
     emit viewerUpdateRequested(&plugin, viewerId);
+}
+
+void WindowUi::ComponentStored(int componentId, host::HostImage* image) {
+    emit componentStored(componentId, image);
 }
 
 }  // namespace qorv::studio

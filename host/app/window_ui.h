@@ -10,6 +10,8 @@
 #include <QProgressDialog>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace qorv::studio {
 
@@ -26,15 +28,23 @@ class WindowUi : public QObject, public host::HostUi {
     bool ChooseColour(HWND owner, std::array<Sample, 3>& rgb) override;
     bool DocumentInfo(int viewerId, host::DocumentFacts& facts) override;
     void RequestViewerUpdate(host::PluginLibrary& plugin, int viewerId) override;
+    void ComponentStored(int componentId, host::HostImage* image) override;
 
-    // Where the facts of HostGetDocumentInfo come from: the path of the
-    // document that the viewers show, empty when there is none.
-    void SetDocumentPathSource(std::function<std::string()> source) { documentPath_ = std::move(source); }
+    // Where the facts of HostGetDocumentInfo come from: the file of the
+    // document that a viewer instance shows (its name when it has no file
+    // yet), or nothing when the identifier names no instance.
+    using DocumentSource = std::function<std::optional<std::string>(int viewerId)>;
+    void SetDocumentSource(DocumentSource source) { documentSource_ = std::move(source); }
     // How long a progress waits before its dialog shows, so that short work
     // does not flash one.
     void SetProgressDelay(int milliseconds) { progressDelay_ = milliseconds; }
     // The open progress dialog, or null.
     QProgressDialog* progressDialog() const { return progress_; }
+    bool progressRunning() const { return progress_ != nullptr; }
+    // Ends a progress that a plug-in began and left open when its call
+    // returned (a cancelled viewer update sends no end), so that no modal
+    // dialog outlives the work it showed.
+    void CloseLeftProgress();
 
   signals:
     // A processor changed the planes it works on (mode: same size, or size
@@ -42,15 +52,16 @@ class WindowUi : public QObject, public host::HostUi {
     void imageChanged(int mode, bool colourChanged, bool alphaChanged, host::HostImage* colour,
                       host::HostImage* alpha);
     void viewerUpdateRequested(host::PluginLibrary* plugin, int viewerId);
+    void componentStored(int componentId, host::HostImage* image);
+    // A progress dialog went: work that waited for it may run.
+    void progressEnded();
 
   private:
-    void EndProgress();
-
     QWidget* owner_;
     QPointer<QProgressDialog> progress_;
     bool cancelled_ = false;
     int progressDelay_ = 400;
-    std::function<std::string()> documentPath_;
+    DocumentSource documentSource_;
 };
 
 }  // namespace qorv::studio

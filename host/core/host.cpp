@@ -25,6 +25,7 @@ bool HostUi::DocumentInfo(int, DocumentFacts&) {
     return false;
 }
 void HostUi::RequestViewerUpdate(PluginLibrary&, int) {}
+void HostUi::ComponentStored(int, HostImage*) {}
 
 void FaultPlan::FailNthCall(int nth) {
     failTotalAt_ = nth > 0 ? totalCalls_ + nth : 0;

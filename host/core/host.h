@@ -44,6 +44,9 @@ class HostUi {
     virtual bool ChooseColour(HWND owner, std::array<Sample, 3>& rgb);
     virtual bool DocumentInfo(int viewerId, DocumentFacts& facts);
     virtual void RequestViewerUpdate(PluginLibrary& plugin, int viewerId);
+    // A component was stored into a colour image (HostStoreComponent): what
+    // a processor worked on, when it works on one component.
+    virtual void ComponentStored(int componentId, HostImage* image);
 };
 
 // Makes chosen service calls fail, for tests of every failure path.

@@ -43,6 +43,10 @@ PluginLibrary::PluginLibrary(const std::string& path, GetProcFn getProc)
 }
 
 PluginLibrary::~PluginLibrary() {
+    while (!keptDialogs_.empty())
+        FinishKeptDialog(keptDialogs_.back());
+    while (!viewerInstances_.empty())
+        DestroyViewerInstance(*viewerInstances_.begin());
     if (auto deinit = Export<DllDeinitFn>("dllDeinit")) deinit();
     Loaded().erase(this);
     ::dlclose(handle_);
@@ -64,6 +68,30 @@ std::string PluginLibrary::LastMessage() const {
     if (get == nullptr || get(&severity, text) == 0) return {};
     text[kTextSize - 1] = '\0';
     return text;
+}
+
+void PluginLibrary::NoteKeptDialog(void* dialog) {
+    if (dialog != nullptr) keptDialogs_.push_back(dialog);
+}
+
+int PluginLibrary::FinishKeptDialog(void* dialog) {
+    std::erase(keptDialogs_, dialog);
+    auto next = Export<DllImageProcessNextFn>("dllImageProcessNext");
+    if (next == nullptr) return -1;
+    return next(1, dialog, 0, 0, nullptr, nullptr, 0, 0, nullptr, nullptr);
+}
+
+bool PluginLibrary::CreateViewerInstance(HWND hostWindow, int instanceId) {
+    auto create = Export<DllCreateViewerInstanceFn>("dllCreateViewerInstance");
+    if (create == nullptr || viewerInstances_.count(instanceId) != 0 || create(hostWindow, instanceId) == 0)
+        return false;
+    viewerInstances_.insert(instanceId);
+    return true;
+}
+
+void PluginLibrary::DestroyViewerInstance(int instanceId) {
+    if (viewerInstances_.erase(instanceId) == 0) return;
+    if (auto destroy = Export<DllDestroyViewerInstanceFn>("dllDestroyViewerInstance")) destroy(instanceId);
 }
 
 std::string PluginLibrary::Resource(ResourceType type, int id) const {

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace qorv::host {
 
@@ -69,6 +71,19 @@ class PluginLibrary {
 
     // The plug-in's last message: severity 2 and its text, or an empty text.
     std::string LastMessage() const;
+
+    // What the host holds of the plug-in between calls: the dialogs that a
+    // processor kept for dllImageProcessNext, and a viewer's instances.
+    // Whatever is still held when the library goes is finished or destroyed
+    // before dllDeinit, which releases neither.
+    void NoteKeptDialog(void* dialog);
+    // dllImageProcessNext with the finish flag; its result (1, or -1).
+    int FinishKeptDialog(void* dialog);
+    std::size_t keptDialogCount() const { return keptDialogs_.size(); }
+    // dllCreateViewerInstance; false when it failed (nothing is then held).
+    bool CreateViewerInstance(HWND hostWindow, int instanceId);
+    void DestroyViewerInstance(int instanceId);
+    const std::set<int>& viewerInstances() const { return viewerInstances_; }
     // A resource compiled into the library, empty when absent.
     std::string Resource(ResourceType type, int id) const;
 
@@ -85,6 +100,8 @@ class PluginLibrary {
     FormatInfo format_;
     ViewerInfo viewer_;
     ColourSpaceInfo colourSpace_;
+    std::vector<void*> keptDialogs_;
+    std::set<int> viewerInstances_;
 };
 
 }  // namespace qorv::host

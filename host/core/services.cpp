@@ -25,7 +25,8 @@ HostImage* Resolve(ImageHandle handle, std::size_t pixelBytes) {
     return image != nullptr && image->Holds(pixelBytes) ? image : nullptr;
 }
 
-constexpr std::size_t kColourPixel = 3 * sizeof(Sample);
+constexpr int kColourSamples = 3;
+constexpr std::size_t kColourPixel = kColourSamples * sizeof(Sample);
 constexpr std::size_t kMonoPixel = sizeof(Sample);
 
 void CopyText(char* destination, const std::string& text, std::size_t capacity) {
@@ -175,6 +176,27 @@ int ChannelOf(int componentId) {
     return -componentId - 1;
 }  // red 0, green 1, blue 2
 
+// One channel of a row of colour pixels.  Four pixels at a time in plain
+// loads and stores: the compiler's vector form of the simple loop gathers
+// the samples one by one into registers and runs at half this speed.
+void CopyChannel(const Sample* pixels, int channel, int width, Sample* out) {
+    constexpr int kGroup = 4;
+    const Sample* sample = pixels + channel;
+    int x = 0;
+    for (; x + kGroup <= width; x += kGroup, sample += kGroup * kColourSamples) {
+        const Sample first = sample[0];
+        const Sample second = sample[kColourSamples];
+        const Sample third = sample[2 * kColourSamples];
+        const Sample fourth = sample[3 * kColourSamples];
+        out[x] = first;
+        out[x + 1] = second;
+        out[x + 2] = third;
+        out[x + 3] = fourth;
+    }
+    for (; x < width; ++x, sample += kColourSamples)
+        out[x] = *sample;
+}
+
 int HostExtractComponent(int componentId, ImageHandle imageHandle, int, ImageHandle monoHandle) {
     if (Fails(kHostExtractComponent)) return 0;
     const Component* component = TheHost().FindComponent(componentId);
@@ -194,12 +216,10 @@ int HostExtractComponent(int componentId, ImageHandle imageHandle, int, ImageHan
         RowAccess<Sample> from(*image, y);
         RowAccess<Sample> to(*mono, y);
         if (!from || !to) return 0;
-        if (toComponent != nullptr) {
+        if (toComponent != nullptr)
             toComponent(number, width, from.get(), to.get());
-        } else {
-            for (int x = 0; x < width; ++x)
-                to.get()[x] = from.get()[3 * x + channel];
-        }
+        else
+            CopyChannel(from.get(), channel, width, to.get());
     }
     return 1;
 }
@@ -232,6 +252,7 @@ int HostStoreComponent(int componentId, ImageHandle imageHandle, int, ImageHandl
             to.get()[3 * x + channel] = from.get()[x];
         if (toRgb != nullptr) toRgb(width, to.get(), to.get());
     }
+    TheHost().ui().ComponentStored(componentId, image);
     return 1;
 }
 
