@@ -96,6 +96,27 @@ def scipy_fft2(width, height):
         "scipy.fft.fft2(plane, workers=1)")
 
 
+# The 5 x 5 weights of the convolution rows: the outer product of 1 2 3 2 1,
+# over their sum, as ImageMagick and SciPy both get them.
+CONVOLVE_WEIGHTS = [a * b / 81 for a in (1, 2, 3, 2, 1) for b in (1, 2, 3, 2, 1)]
+IMAGEMAGICK_CONVOLVE_5X5 = magick("-channel", "R", "-morphology", "Convolve",
+                                  "5x5: " + ",".join(f"{w:.17g}" for w in CONVOLVE_WEIGHTS))
+
+
+def scipy_red_channel(statement):
+    """A SciPy filter on the photograph's red component as doubles in [0, 1),
+    with our Mirror boundary."""
+    return python_peer(
+        "import numpy, scipy.ndimage\n"
+        "data = open(photo, 'rb').read()\n"
+        "header = data.split(b'\\n', 3)\n"
+        "width, height = map(int, header[1].split())\n"
+        "pixels = numpy.frombuffer(header[3], dtype=numpy.uint8).reshape(height, width, 3)\n"
+        "red = pixels[:, :, 0].astype(numpy.float64) / 256\n"
+        f"weights = numpy.array({CONVOLVE_WEIGHTS!r}).reshape(5, 5)",
+        statement)
+
+
 def ours_as_peer(case):
     """One of our own cases as the yardstick."""
     return lambda photo: run_ours_time(case, photo)
@@ -119,6 +140,12 @@ ROWS = [
         magick("-filter", "Lanczos", "-resize", "50%"), 0.75),
     Row("lanczos to double, 2048x2048", "BM_RescaleLanczos/4096", "ImageMagick -filter Lanczos -resize 200%",
         magick("-filter", "Lanczos", "-resize", "200%"), 0.75),
+    Row("convolve 5x5, 2048x2048", "BM_ConvolveWeighted5x5", "ImageMagick -channel R -morphology Convolve",
+        IMAGEMAGICK_CONVOLVE_5X5, 0.5),
+    Row("convolve 5x5 vs SciPy", "BM_ConvolveWeighted5x5", "SciPy correlate, one component",
+        scipy_red_channel("scipy.ndimage.correlate(red, weights, mode='mirror')"), 1.0),
+    Row("median 3x3, 2048x2048", "BM_ConvolveMedian3x3", "SciPy median_filter, one component",
+        scipy_red_channel("scipy.ndimage.median_filter(red, size=3, mode='mirror')"), 1.5),
     Row("canvas same size, 2048x2048", "BM_CanvasCenter/2048", "copy of the colour plane (ours)",
         ours_as_peer("BM_ProcessorPlaneCopy"), 1.5),
     Row("canvas grown 1/8, 2048x2048", "BM_CanvasCenter/2304", "copy of the colour plane (ours)",

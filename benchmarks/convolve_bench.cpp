@@ -1,0 +1,101 @@
+// Kernel Apply on one component of a 2048 x 2048 colour plane, through the
+// real host services: the whole Apply (reset of the destination, extraction,
+// the kernel, storing back), as the dialog's Apply button runs it.
+//
+// QORV_BENCH_PHOTO, when set, names a file that receives a picture of the
+// same size as a binary PPM, for the peers to read.
+#include "framework/core/host_services.h"
+#include "host/core/host.h"
+#include "plugins/convolve/kernel_compile.h"
+#include "plugins/convolve/kernel_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qorv {
+namespace {
+
+constexpr int kSize = 2048;
+
+struct ConvolveBench {
+    host::Host host;
+    host::PluginLibrary* plugin;
+    host::Plane source{host::PlaneKind::Colour, kSize, kSize};
+    host::Plane working{host::PlaneKind::Colour, kSize, kSize};
+
+    ConvolveBench() : plugin(&host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_Convolve.so")) {
+        for (int index = 0; index < kServiceCount; ++index)
+            Host().Store(index, host::Host::GetProc()(index));
+        SetHostCookie(plugin->cookie());
+        std::mt19937 random(11);
+        std::vector<unsigned char> bytes;
+        for (int y = 0; y < kSize; ++y) {
+            Sample* row = source.Row<Sample>(y);
+            for (int x = 0; x < 3 * kSize; ++x) {
+                const auto byte = static_cast<unsigned char>(random());
+                row[x] = byte * 0x01010101u;
+                bytes.push_back(byte);
+            }
+        }
+        if (const char* path = std::getenv("QORV_BENCH_PHOTO")) {
+            if (std::FILE* file = std::fopen(path, "wb")) {
+                std::fprintf(file, "P6\n%d %d\n255\n", kSize, kSize);
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
+                std::fclose(file);
+            }
+        }
+    }
+    ~ConvolveBench() { Host() = HostServices(); }
+};
+
+void RunApply(benchmark::State& state, KernelDefinition& kernel) {
+    ConvolveBench bench;
+    std::string message;
+    if (!CompileKernelPrograms(kernel, message)) {
+        state.SkipWithError(message.c_str());
+        return;
+    }
+    KernelApplySettings settings;
+    settings.componentId = kComponentRed;
+    for (auto _ : state) {
+        std::string error;
+        if (ApplyKernelToImage(kernel, settings, false, bench.source.handle(), bench.working.handle(),
+                               error) != ApplyResult::Applied)
+            state.SkipWithError("the Apply failed");
+        benchmark::DoNotOptimize(bench.working.Data());
+    }
+}
+
+// The weights of ImageMagick's and SciPy's side of the row: 1 2 3 2 1 ...
+void BM_ConvolveWeighted5x5(benchmark::State& state) {
+    KernelDefinition kernel;
+    kernel.Reset(kNewKernelName);
+    KernelMask& mask = kernel.masks[0];
+    mask.SetSize(5);
+    const double weights[5] = {1, 2, 3, 2, 1};
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            mask.SetWeight(row, column, weights[row] * weights[column] / 81.0);
+    RunApply(state, kernel);
+}
+
+void BM_ConvolveMedian3x3(benchmark::State& state) {
+    KernelDefinition kernel;
+    kernel.Reset(kNewKernelName);
+    kernel.masks[0].SetSize(3);
+    kernel.masks[0].cellOp = 10;
+    kernel.masks[0].reduceText = "(rankcell 5)";
+    RunApply(state, kernel);
+}
+
+BENCHMARK(BM_ConvolveWeighted5x5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvolveMedian3x3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qorv

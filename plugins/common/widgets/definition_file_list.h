@@ -1,0 +1,83 @@
+// The list of a processing dialog's definition files (kernels, pixel maps,
+// tone curves) and the flows around it: fill it from the definition folder,
+// ask to save a modified definition before it is left, save under a name
+// (asking before an overwrite), delete.  The list is kept sorted; the line
+// of the definition the dialog holds is remembered by its name, so that a
+// line added by a save never makes it name another file.
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace qorv {
+
+// The words and names of one kind of definition.
+struct DefinitionFileTexts {
+    QString newName;            // "<NEW KERNEL>"
+    std::string extension;      // "krn"
+    QString saveCaption;        // "Save Kernel"
+    QString savePrompt;         // "Enter a name for this kernel:"
+    QString overwriteQuestion;  // "A kernel with the same name currently exists.\n..."
+    QString saveFailed;         // "Unable to save kernel file"
+    QString deleteQuestion;     // "Are you sure you want to delete\nthis kernel file?"
+    QString deleteFailed;       // "Unable to delete the kernel file"
+    QString modifiedQuestion;   // "The current kernel has been modified.\nDo you wish to save it?"
+};
+
+inline constexpr int kMaxDefinitionNameLength = 40;
+
+class DefinitionFileList {
+  public:
+    explicit DefinitionFileList(DefinitionFileTexts texts);
+
+    void Attach(QComboBox* combo, QWidget* parent) {
+        combo_ = combo;
+        parent_ = parent;
+    }
+    const DefinitionFileTexts& texts() const { return texts_; }
+
+    // The folder's files of the kind, sorted, and the new name, which is
+    // selected and becomes the loaded line.
+    void Fill(const std::string& folder);
+
+    // The selected line's text; empty when none is selected.
+    QString SelectedName() const;
+    bool IsNewSelected() const { return SelectedName() == texts_.newName; }
+    bool HasSelection() const { return combo_->currentIndex() >= 0; }
+    // Selects the new name's line and makes it the loaded one.
+    void SelectNew();
+    // The selected line becomes the loaded one.
+    void MarkSelectedLoaded() { loaded_ = SelectedName(); }
+    const QString& LoadedName() const { return loaded_; }
+
+    // When modified: shows the loaded line while asking whether to save,
+    // runs save on Yes, then selects again the line that was selected.
+    void QuerySaveModified(bool modified, const std::function<void()>& save);
+
+    // Asks for a name (pre-filled with currentName unless it is the new
+    // name) and, before an overwrite, whether to go on; save(name) writes
+    // the file.  On success the name's line is selected (added when
+    // missing) and loaded; true.
+    bool Save(const std::string& folder, const QString& currentName,
+              const std::function<bool(const std::string& name)>& save);
+
+    // Asks, then deletes folder/name.extension; on success the name's line
+    // is removed and true returned (the dialog then starts a new
+    // definition).  Nothing when no line is selected.
+    bool Delete(const std::string& folder, const QString& name);
+
+  private:
+    int FindLine(const QString& name) const;
+    int InsertSorted(const QString& name);
+
+    DefinitionFileTexts texts_;
+    QComboBox* combo_ = nullptr;
+    QWidget* parent_ = nullptr;
+    QString loaded_;
+};
+
+}  // namespace qorv

@@ -1,0 +1,98 @@
+// The definition file list of the processing dialogs: filled sorted from
+// the folder, and a save that adds a line never makes the remembered line
+// name another file.
+#include "plugins/common/widgets/definition_file_list.h"
+#include "tests/platform/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace qorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+DefinitionFileTexts Texts() {
+    return {"<NEW THING>",    "thg",     "Save Thing",       "Name:",          "Overwrite?",
+            "Unable to save", "Delete?", "Unable to delete", "Modified. Save?"};
+}
+
+class DefinitionFileListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureApplication();
+        combo_ = std::make_unique<QComboBox>();
+        folder_ = fs::temp_directory_path() / ("qorv_list_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        for (const char* name : {"delta", "Bravo", "alpha", "charlie 1.5"})
+            std::ofstream(folder_ / (std::string(name) + ".thg")) << "x";
+        std::ofstream(folder_ / "other.krn") << "x";
+        list_.Attach(combo_.get(), nullptr);
+        list_.Fill(folder_.string() + "/");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (int line = 0; line < combo_->count(); ++line)
+            lines << combo_->itemText(line);
+        return lines;
+    }
+
+    fs::path folder_;
+    std::unique_ptr<QComboBox> combo_;
+    DefinitionFileList list_{Texts()};
+};
+
+TEST_F(DefinitionFileListTest, FillsSortedWithTheNewNameSelected) {
+    EXPECT_EQ(Lines(), (QStringList{"<NEW THING>", "alpha", "Bravo", "charlie 1.5", "delta"}));
+    EXPECT_TRUE(list_.IsNewSelected());
+    EXPECT_EQ(list_.LoadedName(), "<NEW THING>");
+}
+
+TEST_F(DefinitionFileListTest, ASaveThatAddsALineKeepsTheRememberedLine) {
+    combo_->setCurrentIndex(combo_->findText("Bravo"));
+    list_.MarkSelectedLoaded();
+    // The user picks another line while the loaded one is modified.
+    combo_->setCurrentIndex(combo_->findText("delta"));
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Modified. Save?");
+        box->button(QMessageBox::Yes)->click();
+    });
+    QString shownDuringQuestion;
+    list_.QuerySaveModified(true, [&] {
+        shownDuringQuestion = combo_->currentText();
+        // A save under a new name adds its line above the remembered one.
+        combo_->insertItem(1, "aardvark");
+    });
+    EXPECT_EQ(shownDuringQuestion, "Bravo");
+    EXPECT_EQ(combo_->currentText(), "delta");
+    list_.QuerySaveModified(false, [] { ADD_FAILURE() << "not modified: nothing to ask"; });
+}
+
+TEST_F(DefinitionFileListTest, DeleteRemovesTheFilesLine) {
+    combo_->setCurrentIndex(combo_->findText("charlie 1.5"));
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(list_.Delete(folder_.string() + "/", "charlie 1.5"));
+    EXPECT_FALSE(fs::exists(folder_ / "charlie 1.5.thg"));
+    EXPECT_EQ(combo_->findText("charlie 1.5"), -1);
+}
+
+}  // namespace
+}  // namespace qorv

@@ -1,0 +1,339 @@
+// Qorv_Convolve run through dllImageProcess in its real dialogs, driven by
+// control id with keyboard and mouse events: create a kernel in the editor,
+// fix a parse error, save, load, move a slider, Apply, Commit, and repeat on
+// a further image through dllImageProcessNext.  Results are checked against
+// values computed here.
+#include "plugins/convolve/resource.h"
+#include "tests/platform/qt_app.h"
+#include "tests/plugins_convolve/convolve_test_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+namespace qorv::convolve_test {
+namespace {
+
+using namespace convolve_ids;
+namespace fs = std::filesystem;
+
+constexpr double kUnit = 2.328306436538697e-10;
+constexpr int kOkButton = 1;
+
+template <class Control = QWidget>
+Control* ById(QWidget& dialog, int id) {
+    return dialog.findChild<Control*>(QStringLiteral("id%1").arg(id));
+}
+
+void Click(QWidget& dialog, int id) {
+    auto* button = ById<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "no control " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TypeInto(QWidget& dialog, int id, const QString& text) {
+    auto* edit = ById<QLineEdit>(dialog, id);
+    ASSERT_NE(edit, nullptr) << "no edit " << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Picks a line of a combo box as the user does, with the arrow keys.
+void ChooseLine(QWidget& dialog, int id, const QString& text) {
+    auto* combo = ById<QComboBox>(dialog, id);
+    ASSERT_NE(combo, nullptr) << "no combo " << id;
+    const int line = combo->findText(text);
+    ASSERT_GE(line, 0) << text.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() < line)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > line)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// Runs body once a modal window that matches shows up; polls, so that
+// windows opened by a handler of a window that is still closing are found.
+// A window the body leaves open is closed, so that a failed check never
+// hangs the run.
+void WhenWindowOpens(std::function<bool(QWidget*)> matches, std::function<void(QWidget&)> body) {
+    auto* timer = new QTimer;
+    auto deadline = std::make_shared<int>(500);
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, matches, body] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window == nullptr || !matches(window)) {
+            if (--*deadline == 0) {
+                ADD_FAILURE() << "the awaited window never opened";
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        body(*window);
+        if (window->isVisible())
+            if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+    });
+    timer->start(10);
+}
+
+std::function<bool(QWidget*)> Titled(const char* title) {
+    return [title](QWidget* window) {
+        return qobject_cast<QMessageBox*>(window) == nullptr && window->windowTitle() == title;
+    };
+}
+std::function<bool(QWidget*)> MessageBox() {
+    return [](QWidget* window) { return qobject_cast<QMessageBox*>(window) != nullptr; };
+}
+
+class RecordingUi : public host::HostUi {
+  public:
+    void ImageChanged(int mode, bool colour, bool, host::HostImage*, host::HostImage*) override {
+        changes.push_back({mode, colour});
+    }
+    struct Change {
+        int mode;
+        bool colour;
+    };
+    std::vector<Change> changes;
+};
+
+class ConvolveDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureApplication();
+        folder_ = fs::temp_directory_path() / ("qorv_convolve_dialog_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        host::HostConfig config;
+        config.definitionFolder = folder_.string() + "/";
+        host_ = std::make_unique<host::Host>(config);
+        host_->SetUi(&ui_);
+        plugin_ = &host_->Load(PluginPath());
+        process_ = plugin_->Export<DllImageProcessFn>("dllImageProcess");
+        next_ = plugin_->Export<DllImageProcessNextFn>("dllImageProcessNext");
+        ASSERT_NE(process_, nullptr);
+        ASSERT_NE(next_, nullptr);
+    }
+    void TearDown() override {
+        host_.reset();
+        fs::remove_all(folder_);
+    }
+
+    int Process(Plane& source, Plane& destination, void** kept) {
+        int colourModified = 0;
+        int alphaModified = 0;
+        return process_(nullptr, kept != nullptr ? 1 : 0, 1, 0, source.handle(), nullptr, 0, &colourModified,
+                        &alphaModified, destination.handle(), nullptr, kept);
+    }
+
+    fs::path folder_;
+    RecordingUi ui_;
+    std::unique_ptr<host::Host> host_;
+    host::PluginLibrary* plugin_ = nullptr;
+    DllImageProcessFn process_ = nullptr;
+    DllImageProcessNextFn next_ = nullptr;
+};
+
+const char* const kWeights[9] = {"0.0625", "0.125",  "0.0625", "0.125", "0.25",
+                                 "0.125",  "0.0625", "0.125",  "0.0625"};
+
+// The red component after the kernel of the test: a 3 x 3 weighted sum
+// (Mirror boundary) times (0.5 + amount).
+std::vector<Sample> Expected(const Plane& source, double amount) {
+    const std::vector<Sample> red = Component(source, 0);
+    const int width = source.Width();
+    const int height = source.Height();
+    const auto fold = [](int index, int size) {
+        return index < 0 ? -index : (index >= size ? 2 * size - 2 - index : index);
+    };
+    std::vector<Sample> out;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double sum = 0.0;
+            for (int i = 0; i < 9; ++i) {
+                const Sample sample = red[static_cast<std::size_t>(fold(y + i / 3 - 1, height) * width +
+                                                                   fold(x + i % 3 - 1, width))];
+                sum += std::atof(kWeights[i]) * (sample * kUnit);
+            }
+            out.push_back(UnitToSample(sum * (0.5 + amount)));
+        }
+    }
+    return out;
+}
+
+// The editor's part: a used variable, a 3 x 3 mask with typed weights and a
+// combination program, at first with a parse error.
+void CreateKernel(QWidget& editor) {
+    ChooseLine(editor, kSizeCombo, "3x3");
+    auto* grid = ById<QTableWidget>(editor, kWeightGrid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 3);
+    for (int cell = 0; cell < 9; ++cell) {
+        grid->setCurrentCell(cell / 3, cell % 3);
+        grid->editItem(grid->currentItem());
+        // The open editor; those of cells already left await deletion.
+        QLineEdit* field = nullptr;
+        for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible()) field = editor;
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, kWeights[cell]);
+        // The last cell is left being edited.
+        if (cell < 8) QTest::keyClick(field, Qt::Key_Return);
+    }
+    // Ticking a variable refreshes the whole editor; the typed weights stay.
+    Click(editor, kVariableChecks[0]);
+    EXPECT_EQ(grid->item(1, 1)->text(), "0.25");
+    EXPECT_EQ(grid->item(0, 0)->text(), "0.0625");
+    TypeInto(editor, kVariableNames[0], "amount");
+    TypeInto(editor, kVariableFroms[0], "0");
+    TypeInto(editor, kVariableTos[0], "1");
+    ChooseLine(editor, kKindCombo, "Combine masks: f(Width,Height,Val0)=");
+    ChooseLine(editor, kChoiceCombo, "<CUSTOM>");
+    auto* program = ById<QPlainTextEdit>(editor, kProgramEdit);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->isEnabled());
+    program->setFocus();
+    QTest::keyClicks(program, "(mul (result 1) (add 0.5 amount)");
+    Click(editor, kOkButton);
+}
+
+TEST_F(ConvolveDialogTest, CreateFixSaveLoadSlideApplyCommitAndRepeat) {
+    auto source = RandomPlane(23, 17, 31);
+    Plane destination(PlaneKind::Colour);
+    double amount = 0.0;
+    std::string parseError;
+
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        ASSERT_NE(kernels, nullptr);
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        EXPECT_FALSE(ById(dialog, kSaveButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kDeleteButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kApplyButton)->isEnabled());
+
+        WhenWindowOpens(Titled("Create Kernel"), CreateKernel);
+        WhenWindowOpens(MessageBox(), [&](QWidget& box) {
+            parseError = static_cast<QMessageBox&>(box).text().toStdString();
+            static_cast<QMessageBox&>(box).accept();
+            // The editor opens again on the same copy: fix the program.
+            WhenWindowOpens(Titled("Create Kernel"), [](QWidget& editor) {
+                auto* name = ById<QLineEdit>(editor, kVariableNames[0]);
+                EXPECT_EQ(name->text(), "amount");
+                ChooseLine(editor, kKindCombo, "Combine masks: f(Width,Height,Val0)=");
+                auto* program = ById<QPlainTextEdit>(editor, kProgramEdit);
+                EXPECT_EQ(program->toPlainText(), "(mul (result 1) (add 0.5 amount)");
+                program->setFocus();
+                QTest::keyClick(program, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(program, ")");
+                Click(editor, kOkButton);
+            });
+        });
+        Click(dialog, kEditButton);
+        EXPECT_EQ(parseError.rfind("Combine Function parse error:\n", 0), 0u) << parseError;
+        EXPECT_TRUE(ById(dialog, kSaveButton)->isEnabled());
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "amount:");
+        EXPECT_EQ(ById<QLineEdit>(dialog, kVariableEdits[0])->text(), "0.500000");
+
+        WhenWindowOpens(Titled("Save Kernel"), [](QWidget& entry) {
+            TypeInto(entry, 10170, "soft gain");
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+        EXPECT_TRUE(fs::exists(folder_ / "soft gain.krn"));
+        EXPECT_EQ(kernels->currentText(), "soft gain");
+        EXPECT_FALSE(ById(dialog, kSaveButton)->isEnabled());
+
+        // Away to a new kernel and back: the file is loaded and compiled.
+        ChooseLine(dialog, kKernelCombo, "<NEW KERNEL>");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");
+        ChooseLine(dialog, kKernelCombo, "soft gain");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "amount:");
+        EXPECT_TRUE(ById(dialog, kDeleteButton)->isEnabled());
+
+        auto* slider = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->value(), 50);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        EXPECT_EQ(slider->value(), 51);
+        amount = std::fabs(1.0 - 0.0) * 51 / 101.0;
+        EXPECT_EQ(ById<QLineEdit>(dialog, kVariableEdits[0])->text(), "0.504950");
+
+        Click(dialog, kApplyButton);
+        EXPECT_EQ(Component(destination, 0), Expected(*source, amount));
+        EXPECT_TRUE(ById(dialog, kCommitButton)->isEnabled());
+        Click(dialog, kCommitButton);
+    });
+    void* kept = nullptr;
+    ASSERT_EQ(Process(*source, destination, &kept), 1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Component(destination, 0), Expected(*source, amount));
+    EXPECT_EQ(Component(destination, 1), Component(*source, 1));
+
+    // The kept dialog repeats the Apply on a further image.
+    auto further = RandomPlane(12, 30, 77);
+    Plane furtherResult(PlaneKind::Colour);
+    ASSERT_EQ(next_(0, kept, 1, 0, further->handle(), nullptr, 0, 0, furtherResult.handle(), nullptr), 1);
+    EXPECT_EQ(Component(furtherResult, 0), Expected(*further, amount));
+    EXPECT_EQ(next_(1, kept, 0, 0, nullptr, nullptr, 0, 0, nullptr, nullptr), 1);
+}
+
+// Every caption fits its control; the pictures go to QORV_SHOT_DIR when it
+// is set, for a person to look at.
+void CheckLegible(QWidget& window, const char* shot) {
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isVisible()) continue;
+        if (qobject_cast<QLabel*>(child) != nullptr || qobject_cast<QAbstractButton*>(child) != nullptr) {
+            EXPECT_GE(child->width(), child->minimumSizeHint().width()) << child->objectName().toStdString();
+            EXPECT_GE(child->height(), child->minimumSizeHint().height())
+                << child->objectName().toStdString();
+        }
+    }
+    if (const char* folder = std::getenv("QORV_SHOT_DIR")) {
+        EXPECT_TRUE(window.grab().save(QString::fromUtf8(folder) + "/" + shot + ".png"));
+    }
+}
+
+TEST_F(ConvolveDialogTest, DialogsShowEveryControlLegibly) {
+    for (const auto& entry : fs::directory_iterator(std::string(QORV_SOURCE_DIR) + "/examples/definitions"))
+        fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    auto source = RandomPlane(64, 48, 3);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        ChooseLine(dialog, kKernelCombo, "Sharpen");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:");
+        Click(dialog, kConstantButton);
+        EXPECT_TRUE(ById(dialog, kConstantEdit)->isEnabled());
+        CheckLegible(dialog, "kernel_processing");
+        WhenWindowOpens(Titled("Create Kernel"), [](QWidget& editor) {
+            ChooseLine(editor, kKindCombo, "Mask bias: f(Width,Height,X,Y,Val0,ReducedVal)=");
+            EXPECT_EQ(ById<QPlainTextEdit>(editor, kProgramEdit)->toPlainText(),
+                      "(add Val0 (mul strength (sub ReducedVal Val0)))");
+            CheckLegible(editor, "kernel_editor");
+            Click(editor, 2);
+        });
+        Click(dialog, kEditButton);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace qorv::convolve_test
