@@ -21,6 +21,11 @@ mode_t TargetMode(const std::string& target) {
 }  // namespace
 
 SafeSave::SafeSave(std::string target) : target_(std::move(target)) {
+    // Only a file, or a link that the rename replaces, is saved over: a
+    // device, a pipe or a folder of that name is left alone.
+    struct stat existing {};
+    if (::lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        return;
     std::vector<char> pattern(target_.begin(), target_.end());
     const char suffix[] = ".saving-XXXXXX";
     pattern.insert(pattern.end(), suffix, suffix + sizeof(suffix));

@@ -82,6 +82,19 @@ TEST_F(SafeSaveTest, MissingFolderFails) {
     EXPECT_FALSE(save.Commit());
 }
 
+TEST_F(SafeSaveTest, OnlyFilesAreSavedOver) {
+    const std::string pipe = (folder / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder / "sub");
+    for (const std::string& target : {pipe, (folder / "sub").string()}) {
+        SafeSave save(target);
+        EXPECT_FALSE(save.ok()) << target;
+        EXPECT_FALSE(save.Commit()) << target;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(FilesInFolder(), 3u);
+}
+
 TEST_F(SafeSaveTest, FullDeviceFailsTheCommit) {
     if (!fs::exists("/dev/full")) GTEST_SKIP();
     // Writing through a stream on /dev/full fails at the flush; SafeSave
