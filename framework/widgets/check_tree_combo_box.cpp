@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOptionFocusRect>
@@ -90,6 +91,23 @@ void CCheckTreePopup::OnItemChanged(QTreeWidgetItem* item) {
     owner_.UpdateFace();
 }
 
+bool CCheckTreePopup::event(QEvent* event) {
+    // While the tree is open every press comes here; one outside it would
+    // be dropped by the scroll area, so it closes the tree.  Qt then hands
+    // the press on to the control under the mouse, which so gets its click,
+    // except the face: a click on it only closes the tree.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!rect().contains(mouse->position().toPoint())) {
+            const QPoint onFace = owner_.mapFromGlobal(mouse->globalPosition().toPoint());
+            setAttribute(Qt::WA_NoMouseReplay, owner_.rect().contains(onFace));
+            hide();
+            return true;
+        }
+    }
+    return QTreeWidget::event(event);
+}
+
 void CCheckTreePopup::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
@@ -116,8 +134,6 @@ void CCheckTreePopup::hideEvent(QHideEvent* event) {
 // --- the face -------------------------------------------------------------------
 
 CCheckTreeComboBox::CCheckTreeComboBox(QWidget* parent) : CButton(parent) {
-    // A click on the face while the tree is open only closes the tree.
-    setAttribute(Qt::WA_NoMouseReplay);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &CCheckTreeComboBox::Toggle);
 }

@@ -34,6 +34,7 @@ class CCheckTreePopup : public QTreeWidget {
     void ShowTicks();
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <string>
 #include <utility>
@@ -76,6 +78,37 @@ TEST(CheckTreeComboBox, TooltipIsCutAndTheTreeTicksTheModel) {
     EXPECT_FALSE(combo.IsDroppedDown());
     EXPECT_EQ(combo.ItemsText(), "<ALL>");
     EXPECT_EQ(combo.toolTip(), "<ALL>");
+}
+
+// While the tree is open, a press anywhere outside it closes it (Qt then
+// hands the press on to the control under the mouse where the platform can
+// grab the mouse); a click on the face closes it and does not open it again.
+TEST(CheckTreeComboBox, APressOutsideTheTreeClosesIt) {
+    test::EnsureApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton("Other", &window);
+    auto* combo = new CCheckTreeComboBox(&window);
+    layout->addWidget(other);  // above the face: the tree opens below it
+    layout->addWidget(combo);
+    combo->AddItem("Red", 1, 1);
+    ASSERT_TRUE(test::ShowActive(window));
+    // The press and the release come apart, as from a hand.
+    const auto clickAt = [&](QWidget* control) {
+        const QPoint at = control->geometry().center();
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    clickAt(combo);
+    ASSERT_TRUE(combo->IsDroppedDown());
+    clickAt(combo);
+    EXPECT_FALSE(combo->IsDroppedDown());
+    clickAt(combo);
+    ASSERT_TRUE(combo->IsDroppedDown());
+    clickAt(other);
+    EXPECT_FALSE(combo->IsDroppedDown());
 }
 
 }  // namespace
