@@ -4,7 +4,10 @@
 
 #include <qorv/sample.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace qorv {
 
@@ -40,7 +43,90 @@ bool ForEachRow(const HostServices& host, ImageHandle image, const ImageSize& si
 
 struct Moments {
     double absolute = 0, second = 0, third = 0, fourth = 0;
+    Sample lowest = kSampleMax;
+    Sample highest = 0;
 };
+
+// Counts rows into the bins, even and odd columns apart (neighbouring pixels
+// often share a bin, and two counts of one bin in a row would wait on each
+// other), and adds them to the exact sum.
+class RowCounter {
+  public:
+    RowCounter(std::uint32_t* evenCounts, std::uint32_t* oddCounts, std::size_t binCount)
+        : evenCounts_(evenCounts),
+          oddCounts_(oddCounts),
+          binScale_(static_cast<double>(binCount)),
+          lastBin_(static_cast<std::int64_t>(binCount) - 1),
+          shift_(ShiftFor(binCount)) {}
+
+    void Count(const Sample* row, int width) {
+        if (shift_ != 0)
+            Count(row, width, [shift = shift_](Sample sample) { return sample >> shift; });
+        else
+            Count(row, width, [this](Sample sample) { return BinByScale(sample); });
+    }
+
+    std::uint64_t sum = 0;
+
+  private:
+    // The bin of a sample is the integer part of its normalised value times
+    // the bin count.  For 2^b bins that is exactly the sample's top b bits:
+    // the normalised value exceeds sample / 2^32 by less than 2^-50 of it,
+    // too little to reach the next multiple of 2^-b.  0 for other counts.
+    static int ShiftFor(std::size_t binCount) {
+        constexpr int kSampleBits = 32;
+        for (int bits = 1; bits < kSampleBits; ++bits)
+            if (binCount == std::size_t{1} << bits) return kSampleBits - bits;
+        return 0;
+    }
+
+    // The product lies in [0, bin count), so a signed conversion truncates it
+    // as an unsigned one would, without the test that an unsigned one costs.
+    std::int64_t BinByScale(Sample sample) const {
+        return std::min(static_cast<std::int64_t>(binScale_ * SampleToUnit(sample)), lastBin_);
+    }
+
+    template <class BinOf>
+    void Count(const Sample* row, int width, BinOf binOf) {
+        int x = 0;
+        for (; x + 1 < width; x += 2) {
+            const Sample even = row[x];
+            const Sample odd = row[x + 1];
+            ++evenCounts_[binOf(even)];
+            ++oddCounts_[binOf(odd)];
+            sum += std::uint64_t{even} + odd;
+        }
+        if (x < width) {
+            ++evenCounts_[binOf(row[x])];
+            sum += row[x];
+        }
+    }
+
+    std::uint32_t* evenCounts_;
+    std::uint32_t* oddCounts_;
+    double binScale_;
+    std::int64_t lastBin_;
+    int shift_;
+};
+
+// Adds one row's deviations from the mean to the moments and its samples to
+// the extremes.  Floating-point sums depend on their order: each runs over
+// the samples in row order, one after another.  Kept out of line: the host
+// calls between rows clobber every floating-point register, and inlined the
+// sums would live in memory.
+[[gnu::noinline]] Moments AddMoments(const Sample* row, int width, double mean, Moments moments) {
+    for (int x = 0; x < width; ++x) {
+        moments.lowest = std::min(moments.lowest, row[x]);
+        moments.highest = std::max(moments.highest, row[x]);
+        const double deviation = SampleToUnit(row[x]) - mean;
+        const double squared = deviation * deviation;
+        moments.absolute += std::fabs(deviation);
+        moments.second += squared;
+        moments.third += squared * deviation;
+        moments.fourth += squared * squared;
+    }
+    return moments;
+}
 
 }  // namespace
 
@@ -54,39 +140,25 @@ bool ImageHistogram::Compute(ImageHandle image, bool fullStatistics) {
     sampleCount = static_cast<std::uint32_t>(size.width) * static_cast<std::uint32_t>(size.height);
     const double count = sampleCount;
 
-    const std::size_t lastBin = bins.size() - 1;
-    const double binScale = static_cast<double>(bins.size());
     // The raw samples are summed exactly in 64 bits, so that a constant image
     // has its own value as the mean and no spread at all.
-    std::uint64_t sum = 0;
-    const bool counted = ForEachRow(host, image, size, [&](const Sample* row, int width) {
-        for (int x = 0; x < width; ++x) {
-            const double value = SampleToUnit(row[x]);
-            std::size_t bin = static_cast<std::size_t>(binScale * value);
-            if (bin >= lastBin) bin = lastBin;
-            ++bins[bin];
-            sum += row[x];
-        }
-    });
+    std::vector<std::uint32_t> oddColumnBins(bins.size(), 0);
+    RowCounter counter(bins.data(), oddColumnBins.data(), bins.size());
+    const bool counted =
+        ForEachRow(host, image, size, [&](const Sample* row, int width) { counter.Count(row, width); });
+    for (std::size_t bin = 0; bin < bins.size(); ++bin)
+        bins[bin] += oddColumnBins[bin];
     if (!counted) return false;
 
     if (fullStatistics && sampleCount > 0) {
-        mean = static_cast<double>(sum) / count * kSampleToUnit;
-        minSample = kSampleMax;
-        maxSample = 0;
+        mean = static_cast<double>(counter.sum) / count * kSampleToUnit;
         Moments moments;
+        const double average = mean;
         const bool scanned = ForEachRow(host, image, size, [&](const Sample* row, int width) {
-            for (int x = 0; x < width; ++x) {
-                minSample = std::min(minSample, row[x]);
-                maxSample = std::max(maxSample, row[x]);
-                const double deviation = SampleToUnit(row[x]) - mean;
-                const double squared = deviation * deviation;
-                moments.absolute += std::fabs(deviation);
-                moments.second += squared;
-                moments.third += squared * deviation;
-                moments.fourth += squared * squared;
-            }
+            moments = AddMoments(row, width, average, moments);
         });
+        minSample = moments.lowest;
+        maxSample = moments.highest;
         if (!scanned) return false;
         meanAbsoluteDeviation = moments.absolute / count;
         if (sampleCount > 1) {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace qorv::test {
@@ -158,6 +159,78 @@ TEST_F(SpectrumWindowTest, TheGainChangesWhenAScrollEndsOnANewPosition) {
     QTest::keyClick(slider, Qt::Key_End);
     EXPECT_EQ(slider->value(), 20);
     EXPECT_EQ(weakPeak(), SampleToUnit(kSampleMax));
+}
+
+// Every view on either scale, pixel by pixel, against a direct transform of
+// the samples with their mean removed: the shown quantity against the
+// largest modulus, gain times log10(q / max + 1) or gain times q / max, with
+// the zero frequency moved to the centre.
+TEST_F(SpectrumWindowTest, EveryViewAndScaleShowsTheDirectTransform) {
+    constexpr int kSmallWidth = 6, kSmallHeight = 4;
+    constexpr double kTolerance = 4.0;  // samples; the transform's rounding is far below
+    std::vector<Sample> samples;
+    std::uint32_t state = 12345;
+    PlanePtr image = MonoImage(kSmallWidth, kSmallHeight, [&](int, int) {
+        state = state * 1664525u + 1013904223u;
+        samples.push_back(state);
+        return state;
+    });
+    double mean = 0;
+    for (Sample sample : samples)
+        mean += SampleToUnit(sample);
+    mean /= static_cast<double>(samples.size());
+    std::vector<std::complex<double>> spectrum;
+    double largest = 0;
+    for (int v = 0; v < kSmallHeight; ++v) {
+        for (int u = 0; u < kSmallWidth; ++u) {
+            std::complex<double> sum;
+            for (int y = 0; y < kSmallHeight; ++y)
+                for (int x = 0; x < kSmallWidth; ++x)
+                    sum += (SampleToUnit(samples[static_cast<std::size_t>(y * kSmallWidth + x)]) - mean) *
+                           std::polar(1.0, 2 * std::numbers::pi *
+                                               (double(u * x) / kSmallWidth + double(v * y) / kSmallHeight));
+            spectrum.push_back(sum);
+            largest = std::max(largest, std::abs(sum));
+        }
+    }
+
+    ASSERT_EQ(viewer.create(&hostWindow, kFirst), 1);
+    ASSERT_EQ(viewer.focus(kFirst, 1), 1);
+    Slider()->setFocus();
+    QTest::keyClick(Slider(), Qt::Key_Home);  // gain 1: nothing saturates
+    struct Case {
+        int button;
+        bool logarithmic;
+        double (*quantity)(std::complex<double>);
+    };
+    const Case cases[] = {
+        {11205, true, [](std::complex<double> value) { return std::abs(value); }},
+        {11206, true, [](std::complex<double> value) { return std::fabs(value.real()); }},
+        {11207, true, [](std::complex<double> value) { return std::fabs(value.imag()); }},
+        {11200, false, [](std::complex<double> value) { return std::fabs(value.imag()); }},
+        {11205, false, [](std::complex<double> value) { return std::abs(value); }},
+        {11206, false, [](std::complex<double> value) { return std::fabs(value.real()); }},
+    };
+    for (const Case& shown : cases) {
+        Click(shown.button);
+        ASSERT_EQ(viewer.update(kFirst, 0, nullptr, image->handle(), 0, output.handle()), 1);
+        ASSERT_EQ(output.Width(), kSmallWidth);
+        ASSERT_EQ(output.Height(), kSmallHeight);
+        for (int y = 0; y < kSmallHeight; ++y) {
+            for (int x = 0; x < kSmallWidth; ++x) {
+                const int u = (x + kSmallWidth / 2) % kSmallWidth;
+                const int v = (y + kSmallHeight / 2) % kSmallHeight;
+                const double ratio =
+                    shown.quantity(spectrum[static_cast<std::size_t>(v * kSmallWidth + u)]) / largest;
+                const double expected = (shown.logarithmic ? std::log10(ratio + 1) : ratio) * kSampleScale;
+                const Sample* pixel = output.Row<Sample>(y) + 3 * x;
+                EXPECT_NEAR(static_cast<double>(pixel[0]), expected, kTolerance)
+                    << "button " << shown.button << " at " << x << ", " << y;
+                EXPECT_EQ(pixel[1], pixel[0]);
+                EXPECT_EQ(pixel[2], pixel[0]);
+            }
+        }
+    }
 }
 
 TEST_F(SpectrumWindowTest, DestroyingOneInstanceKeepsTheOthersAndTheWindow) {
