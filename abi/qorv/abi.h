@@ -21,8 +21,13 @@ constexpr int kTextSize = 256;      // every text buffer exchanged with the host
 constexpr int kSettingSize = 1024;  // a setting's value as read back
 constexpr int kMaxPaletteSize = 256;
 // The largest image a document may hold, in pixels; sizes read from files are
-// checked against it before memory is taken.
+// checked against it before memory is taken.  The fuzz build sets a lower
+// limit, so that a few bytes of input cannot rightly ask for gigabytes.
+#ifdef QORV_MAX_IMAGE_PIXELS
+constexpr long long kMaxImagePixels = QORV_MAX_IMAGE_PIXELS;
+#else
 constexpr long long kMaxImagePixels = 1LL << 28;
+#endif
 
 // Component identifiers of the three primaries; further components have the
 // positive identifiers that the host lists.

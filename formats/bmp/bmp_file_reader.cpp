@@ -223,6 +223,10 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file) {
             document.bitsPerPixel != 32)
             return -1;
     }
+    // An image without pixels holds no picture, while a buffer of no columns
+    // still takes a block for each of its rows: a height from the file then
+    // costs memory that no byte of the file pays for.
+    if (document.width == 0 || document.height == 0) return -1;
     if (!WithinPixelLimit(document.width, document.height)) return -1;
 
     if (std::fseek(file, static_cast<long>(kFileHeaderBytes + headerBytes), SEEK_SET) != 0) return -1;
