@@ -1,0 +1,363 @@
+#include "plugins/pixelfn/pixel_map_dialog.h"
+
+#include "framework/core/processor_plugin.h"
+#include "platform/message_box.h"
+#include "platform/numbers.h"
+#include "plugins/pixelfn/create_pixel_map_dialog.h"
+#include "plugins/pixelfn/resource.h"
+#include "ui_pixel_map_dialog.h"
+
+#include <qorv/sample.h>
+
+namespace qorv::pixelfn {
+
+using namespace pixelfn_ids;
+
+namespace {
+
+const ProcessorDialogIds kBaseIds = {
+    kGraph,
+    kComponentTree,
+    kComponentCombo,
+    {kLogToggle, kIconLogScale, kIconLinearScale},
+    {kGridToggle, kIconGridOn, kIconGridOff},
+    {kCumulativeToggle, kIconCumulativeOn, kIconCumulativeOff},
+    {kLowDownButton, kIconLowDown},
+    {kLowUpButton, kIconLowUp},
+    {kHighDownButton, kIconHighDown},
+    {kHighUpButton, kIconHighUp},
+    {kRemoveZonesButton, kIconRemoveZones},
+    {kApplyButton, kIconApply},
+    {kCommitButton, kIconCommit},
+    {kCancelButton, kIconCancel},
+    kTreeImages,
+};
+
+DefinitionFileTexts FileTexts() {
+    return {QString::fromUtf8(kNewFunctionName),
+            "pmf",
+            QStringLiteral("Save Pixel Map"),
+            QStringLiteral("Enter a name for this pixel map:"),
+            QStringLiteral("A mapping with the same name currently exists.\nDo you wish to overwrite it?"),
+            QStringLiteral("Unable to save pixel mapping file"),
+            QStringLiteral("Are you sure you want to delete\nthis pixel mapping file?"),
+            QStringLiteral("Unable to delete the pixel mapping file"),
+            QStringLiteral("The current pixel map has been modified.\nDo you wish to save it?")};
+}
+
+constexpr const char* kProgressText = "Applying pixel mapping";
+
+}  // namespace
+
+CPixelMapDialog::CPixelMapDialog(QWidget* parent, bool keepDialog, ImageHandle sourceImage,
+                                 ImageHandle workingImage)
+    : CProcessorDialog(kBaseIds, parent, sourceImage, workingImage),
+      ui_(std::make_unique<Ui::PixelMapDialog>()),
+      keepDialog_(keepDialog),
+      component_(Host()),
+      files_(FileTexts()) {
+    ui_->setupUi(this);
+    cumulative_ = false;
+    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
+                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
+                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
+                    ui_->cancelButton});
+    files_.Attach(ui_->fileCombo, this);
+    MapClick(ui_->applyButton, [this] { OnApply(); });
+    MapClick(ui_->editButton, [this] { OnEdit(); });
+    MapClick(ui_->saveButton, [this] { OnSave(); });
+    MapClick(ui_->deleteButton, [this] { OnDelete(); });
+    MapSelChange(ui_->fileCombo, [this] { OnLoad(); });
+    boundary_.Attach(
+        {ui_->mirrorButton, ui_->periodicButton, ui_->extendedEdgeButton, ui_->constantButton},
+        ui_->constantEdit,
+        {{kMirrorButton, kPeriodicButton, kExtendedEdgeButton, kConstantButton},
+         {kIconMirror, kIconPeriodic, kIconExtendedEdge, kIconConstant},
+         {kIconMirrorReleased, kIconPeriodicReleased, kIconExtendedEdgeReleased, kIconConstantReleased},
+         kConstantEdit});
+    boundary_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] { OnBoundaryChanged(); });
+    std::array<SliderRowControls, kUserVariableCount> rows = {{
+        {ui_->variableLabelA, ui_->variableSliderA, ui_->variableEditA},
+        {ui_->variableLabelB, ui_->variableSliderB, ui_->variableEditB},
+        {ui_->variableLabelC, ui_->variableSliderC, ui_->variableEditC},
+        {ui_->variableLabelD, ui_->variableSliderD, ui_->variableEditD},
+        {ui_->variableLabelE, ui_->variableSliderE, ui_->variableEditE},
+    }};
+    std::array<SliderRowIds, kUserVariableCount> rowIds{};
+    for (int row = 0; row < kUserVariableCount; ++row)
+        rowIds[row] = {kVariableLabels[row], kVariableSliders[row], kVariableEdits[row]};
+    sliders_.Attach(rows, rowIds);
+}
+
+CPixelMapDialog::~CPixelMapDialog() = default;
+
+std::unique_ptr<CHistogramGraph> CPixelMapDialog::CreateGraph() {
+    return std::make_unique<CPixelMapPreview>(levels_);
+}
+
+void CPixelMapDialog::DoDataExchange(DataExchange& exchange) {
+    CProcessorDialog::DoDataExchange(exchange);
+    exchange.Control(ui_->fileCombo, kFileCombo);
+    exchange.Control(ui_->editButton, kEditButton);
+    exchange.Control(ui_->saveButton, kSaveButton);
+    exchange.Control(ui_->deleteButton, kDeleteButton);
+    boundary_.DoDataExchange(exchange);
+    sliders_.DoDataExchange(exchange);
+}
+
+void CPixelMapDialog::OnInitDialog() {
+    CProcessorDialog::OnInitDialog();
+    if (keepDialog_) ui_->cumulativeToggle->hide();
+    ExtractComponent();
+    struct Setup {
+        CImageButton* button;
+        int icon;
+        const char* tip;
+    };
+    for (const Setup& setup : {Setup{ui_->editButton, kIconEdit, "Edit Mapping Function"},
+                               Setup{ui_->saveButton, kIconSave, "Save Mapping Function"},
+                               Setup{ui_->deleteButton, kIconDelete, "Delete Mapping Function"}}) {
+        setup.button->SetIcon(setup.icon);
+        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
+    }
+    files_.Fill(CurrentProcessorConfig().folder);
+    boundary_.OnInitDialog();
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    // The graph, and with it the mapping, exists from here on.
+    sliders_.Connect(QORV_DIALOG_MESSAGE_MAP(), mapping().function.variables,
+                     [this](int row, double value) { SetVariableValue(row, value); });
+    sliders_.OnInitDialog();
+    UpdateVariableRows(false);
+    UpdateButtons();
+}
+
+Sample CPixelMapDialog::BoundarySample() const {
+    return UnitToSample(boundary_.constant());
+}
+
+ValueWindow CPixelMapDialog::Window(int levels, int low, int high) const {
+    return {static_cast<double>(low) / levels, static_cast<double>(high + 1) / levels};
+}
+
+void CPixelMapDialog::ExtractComponent() {
+    if (FindChannel(currentComponent_) == nullptr || Host().extractComponent == nullptr) return;
+    Host().extractComponent(currentComponent_, cumulative_ ? workingImage_ : sourceImage_, 0,
+                            component_.handle());
+}
+
+void CPixelMapDialog::UpdateButtons() {
+    ui_->saveButton->setEnabled(modified_);
+    ui_->deleteButton->setEnabled(!files_.IsNewSelected());
+    ui_->applyButton->setEnabled(!mapping().function.Source(kPerPixel).empty());
+}
+
+void CPixelMapDialog::UpdateVariableRows(bool show) {
+    sliders_.Show(mapping().function.variables, show);
+}
+
+void CPixelMapDialog::RefreshPreview(bool allComponents) {
+    mapping().PreviewPrescan(component_.handle(), currentComponent_, Window(levels_, zoneLow_, zoneHigh_));
+    RefreshHistograms(allComponents);
+    graph_->update();
+}
+
+void CPixelMapDialog::WithdrawApplied() {
+    if (!applied_ || cumulative_) return;
+    if (Host().imageChanged != nullptr) Host().imageChanged(0, 0, 0, nullptr, nullptr);
+    applied_ = false;
+    RefreshPreview(true);
+}
+
+bool CPixelMapDialog::CompileAndRefresh(bool flagModified) {
+    int failedKind = -1;
+    if (mapping().CompileAll(component_.handle(), currentComponent_, true, static_cast<int>(boundary_.mode()),
+                             BoundarySample(), &failedKind)) {
+        modified_ = flagModified;
+        RefreshPreview(true);
+        UpdateVariableRows(true);
+        UpdateButtons();
+        return true;
+    }
+    ShowMessage(this, QStringLiteral("Compile error in '%1':\n%2")
+                          .arg(QString::fromUtf8(PassElementName(failedKind)),
+                               QString::fromStdString(mapping().CompileError(failedKind))));
+    modified_ = false;
+    mapping().ResetToNew();
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    return false;
+}
+
+void CPixelMapDialog::SelectNewFunction() {
+    files_.SelectNew();
+    mapping().ResetToNew();
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    modified_ = false;
+    WithdrawApplied();
+    UpdateVariableRows(false);
+    RefreshPreview(false);
+    UpdateButtons();
+}
+
+void CPixelMapDialog::QuerySaveModified() {
+    files_.QuerySaveModified(modified_, [this] { OnSave(); });
+}
+
+void CPixelMapDialog::OnLoad() {
+    QuerySaveModified();
+    if (!files_.HasSelection()) {
+        SelectNewFunction();
+        return;
+    }
+    const std::string selected = files_.SelectedName().toStdString();
+    mapping().ResetToNew();
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    if (files_.IsNewSelected()) {
+        files_.MarkSelectedLoaded();
+        modified_ = false;
+        WithdrawApplied();
+        UpdateVariableRows(false);
+        RefreshPreview(false);
+        UpdateButtons();
+        return;
+    }
+    std::string error;
+    if (!mapping().LoadFile(CurrentProcessorConfig().folder, selected, error)) {
+        ShowMessage(this,
+                    QStringLiteral("Unable to load pixel map file!\n%1").arg(QString::fromStdString(error)));
+        SelectNewFunction();
+        return;
+    }
+    files_.MarkSelectedLoaded();
+    WithdrawApplied();
+    CompileAndRefresh(false);
+}
+
+void CPixelMapDialog::OnEdit() {
+    QuerySaveModified();
+    PixelMapFunction edited = mapping().function;
+    SelectNewFunction();
+    while (true) {
+        CCreatePixelMapDialog editor(edited, this);
+        if (editor.DoModal() != kIdOk) return;
+        mapping().function = edited;
+        if (CompileAndRefresh(true)) return;
+    }
+}
+
+void CPixelMapDialog::OnSave() {
+    const QString current = QString::fromStdString(mapping().function.name);
+    if (!files_.Save(CurrentProcessorConfig().folder, current, [this](const std::string& name) {
+            return mapping().SaveFile(CurrentProcessorConfig().folder, name);
+        }))
+        return;
+    modified_ = false;
+    UpdateButtons();
+}
+
+void CPixelMapDialog::OnDelete() {
+    if (files_.Delete(CurrentProcessorConfig().folder, QString::fromStdString(mapping().function.name)))
+        SelectNewFunction();
+}
+
+void CPixelMapDialog::OnBoundaryChanged() {
+    // The natives take the new handling at once: Apply does what the
+    // buttons show.
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    WithdrawApplied();
+}
+
+bool CPixelMapDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlider* slider) {
+    const int row = sliders_.RowOf(slider);
+    if (row < 0) return false;
+    SetVariableValue(row, sliders_.OnSlider(mapping().function.variables, row, position));
+    return true;
+}
+
+void CPixelMapDialog::SetVariableValue(int row, double value) {
+    mapping().function.variables[row].value = value;
+    mapping().DeclareVariables();
+    RefreshPreview(false);
+}
+
+void CPixelMapDialog::OnChannelChanged(int /*previousId*/) {
+    WithdrawApplied();
+    ExtractComponent();
+    RefreshPreview(false);
+}
+
+void CPixelMapDialog::OnZonesChanged() {
+    SetChangesPending(false, false);
+    WithdrawApplied();
+}
+
+void CPixelMapDialog::OnApply() {
+    if (FindChannel(currentComponent_) == nullptr) return;
+    applySettings_ = {levels_, zoneLow_, zoneHigh_, currentComponent_};
+    if (!ApplyToImage(true, sourceImage_, workingImage_)) {
+        if (!mapping().EvaluationError().empty())
+            ShowError(this, QString::fromStdString(mapping().EvaluationError()));
+        RefreshHistograms(true);
+        return;
+    }
+    RefreshHistograms(true);
+    UpdateButtons();
+    ui_->commitButton->setEnabled(true);
+}
+
+bool CPixelMapDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHandle destination) {
+    if (!doColour) return true;
+    const HostServices& host = Host();
+    const ValueWindow window = Window(applySettings_.levels, applySettings_.zoneLow, applySettings_.zoneHigh);
+    const ImageHandle read = cumulative_ ? destination : source;
+    ImageSize size;
+    if (!GetImageSize(host, read, size)) return false;
+    auto restore = [&] {
+        if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
+        return false;
+    };
+    // The mapping always reads the component of the image being processed.
+    if (host.extractComponent == nullptr ||
+        host.extractComponent(applySettings_.component, read, 0, component_.handle()) == 0)
+        return restore();
+    std::unique_ptr<WrappedBuffer<RgbSample>> staging;
+    ImageHandle target = destination;
+    if (cumulative_) {
+        staging = std::make_unique<WrappedBuffer<RgbSample>>(host);
+        if (!staging->ok()) return false;
+        target = staging->handle();
+    }
+    if (host.copyColorImage == nullptr || host.copyColorImage(read, 0, target) == 0) return false;
+    ProgressScope progress(host, HostCookieValue());
+    progress.Begin(mapping().Present(kPrePixel) ? 2 * size.height : size.height, "", kProgressText);
+    if (!mapping().ApplyChannel(component_.handle(), target, applySettings_.component, window)) {
+        restore();
+        progress.End();
+        return false;
+    }
+    if (cumulative_) {
+        host.copyColorImage(target, 0, destination);
+        host.extractComponent(applySettings_.component, destination, 0, component_.handle());
+    }
+    progress.End();
+    if (host.imageChanged != nullptr) host.imageChanged(0, 1, 0, destination, nullptr);
+    applied_ = true;
+    return true;
+}
+
+bool CPixelMapDialog::ReapplyToImage(bool doColour, bool /*doAlpha*/, ImageHandle srcColour,
+                                     ImageHandle /*srcAlpha*/, ImageHandle dstColour,
+                                     ImageHandle /*dstAlpha*/) {
+    return ApplyToImage(doColour, srcColour, dstColour);
+}
+
+void CPixelMapDialog::OnOK() {
+    QuerySaveModified();
+    CProcessorDialog::OnOK();
+}
+
+void CPixelMapDialog::OnCancel() {
+    QuerySaveModified();
+    CProcessorDialog::OnCancel();
+}
+
+}  // namespace qorv::pixelfn

@@ -1,0 +1,30 @@
+// The graph of the pixel-map dialog: the component histograms with the curve
+// of the per-pixel program drawn over them, and the mapping that the dialog
+// shows, compiles, applies, loads and saves.
+#pragma once
+
+#include "framework/widgets/histogram_graph.h"
+#include "plugins/pixelfn/compiled_pixel_map.h"
+
+namespace qorv::pixelfn {
+
+class CPixelMapPreview : public CHistogramGraph {
+    Q_OBJECT
+
+  public:
+    explicit CPixelMapPreview(int levels, QWidget* parent = nullptr);
+
+    CompiledPixelMap& mapping() { return mapping_; }
+
+    // The curve's points: the value at val = i / 256 for i = 0 to 256, fewer
+    // when a run was abandoned (the drawing stops there).
+    std::vector<double> CurveValues();
+
+  protected:
+    void DrawSeries(QPainter& painter) override;
+
+  private:
+    CompiledPixelMap mapping_;
+};
+
+}  // namespace qorv::pixelfn

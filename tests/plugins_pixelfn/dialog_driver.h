@@ -1,0 +1,146 @@
+// Driving the real modal dialogs of the mapping plug-ins: controls by id,
+// typing, picking list lines, answering the message boxes and nested
+// dialogs that a click opens, and mouse drags in a graph.
+#pragma once
+
+#include "host/core/host.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace qorv::mapping_test {
+
+// The ids of the OK and Cancel buttons of every dialog.
+constexpr int kOkButton = 1;
+constexpr int kCancelButtonId = 2;
+
+template <class Control = QWidget>
+Control* ById(QWidget& dialog, int id) {
+    return dialog.findChild<Control*>(QStringLiteral("id%1").arg(id));
+}
+
+inline bool Enabled(QWidget& dialog, int id) {
+    QWidget* control = ById(dialog, id);
+    return control != nullptr && control->isEnabled();
+}
+
+inline void Click(QWidget& dialog, int id) {
+    auto* button = ById<QAbstractButton>(dialog, id);
+    ASSERT_NE(button, nullptr) << "no control " << id;
+    ASSERT_TRUE(button->isEnabled()) << "control " << id << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Replaces a field's text by typing, then leaves the field with Tab.
+inline void Type(QWidget& dialog, int id, const QString& text) {
+    QWidget* control = ById(dialog, id);
+    ASSERT_NE(control, nullptr) << "no control " << id;
+    // A nested dialog that closed leaves no window active here.
+    QWidget* window = control->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    } else if (auto* program = qobject_cast<QPlainTextEdit*>(control)) {
+        program->selectAll();
+        QTest::keyClick(program, Qt::Key_Delete);
+        QTest::keyClicks(program, text);
+    }
+}
+
+// Picks a line of a combo box with the keyboard, as a user does.
+inline void Pick(QWidget& dialog, int id, const QString& line) {
+    auto* combo = ById<QComboBox>(dialog, id);
+    ASSERT_NE(combo, nullptr) << "no control " << id;
+    const int index = combo->findText(line);
+    ASSERT_GE(index, 0) << "no line " << line.toStdString();
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// Runs body on the modal dialog that opens next; closes it with Cancel if
+// the body left it open, so that a failed check never hangs the run.
+inline void WhenDialogOpens(std::function<void(QDialog&)> body) {
+    QTimer::singleShot(0, [body = std::move(body)] {
+        QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        // Focus and focus-lost notices need the window to be the active one.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the dialog is not the active window";
+        body(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+// Answers the message box that opens next with the button, and keeps its text.
+// then runs after the answer, to schedule what the answer opens next.
+inline void AnswerMessage(QMessageBox::StandardButton answer, QString* text = nullptr,
+                          std::function<void()> then = {}) {
+    WhenDialogOpens([answer, text, then](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        if (text != nullptr) *text = box->text();
+        QAbstractButton* button = box->button(answer);
+        if (button == nullptr) button = box->button(QMessageBox::Ok);
+        if (then) then();
+        button->click();
+    });
+}
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at,
+                      Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void Drag(QWidget& graph, QPoint from, QPoint to) {
+    SendMouse(&graph, QEvent::MouseButtonPress, Qt::LeftButton, from, Qt::LeftButton);
+    SendMouse(&graph, QEvent::MouseMove, Qt::NoButton, to, Qt::LeftButton);
+    SendMouse(&graph, QEvent::MouseButtonRelease, Qt::LeftButton, to, Qt::NoButton);
+}
+
+// The processor exports of a loaded plug-in.
+struct ProcessorExports {
+    DllImageProcessFn process;
+    DllImageProcessNextFn next;
+
+    int Process(host::Plane& source, host::Plane& destination, bool keep, void** kept) {
+        int colourModified = 0, alphaModified = 0;
+        return process(nullptr, keep ? 1 : 0, 1, 0, source.handle(), nullptr, 0, &colourModified,
+                       &alphaModified, destination.handle(), nullptr, kept);
+    }
+    int Next(void* kept, host::Plane& source, host::Plane& destination) {
+        return next(0, kept, 1, 0, source.handle(), nullptr, 0, 0, destination.handle(), nullptr);
+    }
+    int Finish(void* kept) { return next(1, kept, 0, 0, nullptr, nullptr, 0, 0, nullptr, nullptr); }
+};
+
+}  // namespace qorv::mapping_test

@@ -1,0 +1,186 @@
+// Qorv_PixelFn in its real dialogs: a mapping defined in the editor, moved
+// by a slider, applied, saved, loaded again and repeated on a further image
+// through dllImageProcessNext; the boundary buttons reaching the programs at
+// once; an abandoned program failing the Apply.
+#include "plugins/pixelfn/resource.h"
+#include "tests/platform/qt_app.h"
+#include "tests/plugins_pixelfn/dialog_driver.h"
+#include "tests/plugins_pixelfn/mapping_test_support.h"
+
+#include <QLabel>
+
+#include <filesystem>
+
+namespace qorv::mapping_test {
+namespace {
+
+using namespace pixelfn_ids;
+
+class PixelMapDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureApplication();
+        host_ = std::make_unique<host::Host>(host::HostConfig{256, folder_.path(), {}});
+        host_->SetUi(&ui_);
+        host::PluginLibrary& plugin = host_->Load(PluginPath("Qorv_PixelFn"));
+        exports_ = {plugin.Export<DllImageProcessFn>("dllImageProcess"),
+                    plugin.Export<DllImageProcessNextFn>("dllImageProcessNext")};
+        ASSERT_NE(exports_.process, nullptr);
+    }
+
+    // The editor: variable A named gain from 0 to 2, and the per-pixel program.
+    // beforeOk schedules what the OK opens.
+    static void DefineInEditor(const QString& program, bool withGain, std::function<void()> beforeOk = {}) {
+        WhenDialogOpens([=](QDialog& editor) {
+            EXPECT_EQ(editor.windowTitle(), "Create Pixel Mapping Function");
+            EXPECT_EQ(ById<QComboBox>(editor, kKindCombo)->currentIndex(), 5);
+            if (withGain) {
+                Click(editor, kVariableChecks[0]);
+                Type(editor, kVariableNames[0], "gain");
+                Type(editor, kVariableFroms[0], "0");
+                Type(editor, kVariableTos[0], "2");
+            }
+            Type(editor, kSourceEdit, program);
+            if (beforeOk) beforeOk();
+            Click(editor, kOkButton);
+        });
+    }
+
+    TemporaryFolder folder_;
+    RecordingUi ui_;
+    std::unique_ptr<host::Host> host_;
+    ProcessorExports exports_{};
+};
+
+std::unique_ptr<Plane> MapRed(const Plane& source, const std::function<Sample(int, int, Sample)>& map) {
+    auto plane = std::make_unique<Plane>(PlaneKind::Colour, source.Width(), source.Height());
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                plane->Row<Sample>(y)[3 * x + c] =
+                    c == 0 ? map(x, y, At(source, x, y, 0)) : At(source, x, y, c);
+    return plane;
+}
+
+TEST_F(PixelMapDialogTest, EditSlideApplySaveLoadAndRepeat) {
+    auto source = ColourPlane(31, 23, TelltaleSamples(31 * 23 * 3, 21));
+    Plane destination(PlaneKind::Colour);
+    const double gain = 0 + (2 - 0) * 75 / 101.0;
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Pixel Mapping");
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        EXPECT_FALSE(Enabled(dialog, kSaveButton));
+        EXPECT_FALSE(Enabled(dialog, kDeleteButton));
+        EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "<NEW FUNCTION>");
+        DefineInEditor("(min 1 (mul gain val))", true);
+        Click(dialog, kEditButton);
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        EXPECT_TRUE(Enabled(dialog, kSaveButton));
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "gain:");
+        EXPECT_EQ(ById<QLineEdit>(dialog, kVariableEdits[0])->text(), "1.000000");
+        auto* slider = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        EXPECT_EQ(slider->value(), 50);
+        slider->setSliderPosition(75);  // as a drag does
+        EXPECT_EQ(ById<QLineEdit>(dialog, kVariableEdits[0])->text(), QString::number(gain, 'f', 6));
+        Click(dialog, kApplyButton);
+        EXPECT_TRUE(Enabled(dialog, kCommitButton));
+        WhenDialogOpens([](QDialog& entry) {
+            EXPECT_EQ(entry.windowTitle(), "Save Pixel Map");
+            Type(entry, 10170, "gainy");
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+        EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "gainy");
+        EXPECT_FALSE(Enabled(dialog, kSaveButton));
+        EXPECT_TRUE(Enabled(dialog, kDeleteButton));
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, true, &kept), 1);
+    ASSERT_NE(kept, nullptr);
+    auto mapped = [gain](int, int, Sample s) { return Written(std::min(1.0, gain * ValueOf(s))); };
+    EXPECT_TRUE(destination == *MapRed(*source, mapped));
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() + "gainy.pmf"));
+    EXPECT_EQ(ui_.progressTexts, std::vector<std::string>{"Applying pixel mapping"});
+    EXPECT_EQ(ui_.progressCounts, std::vector<int>{23});
+
+    // The kept dialog repeats the Apply on a further image of another size.
+    auto further = ColourPlane(17, 40, TelltaleSamples(17 * 40 * 3, 22));
+    Plane furtherDestination(PlaneKind::Colour);
+    EXPECT_EQ(exports_.Next(kept, *further, furtherDestination), 1);
+    EXPECT_TRUE(furtherDestination == *MapRed(*further, mapped));
+    EXPECT_EQ(exports_.Finish(kept), 1);
+
+    // Loaded again, the variable stands at the middle, gain 1: the identity.
+    Plane again(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        Pick(dialog, kFileCombo, "gainy");
+        EXPECT_EQ(ById<QLineEdit>(dialog, kVariableEdits[0])->text(), "1.000000");
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, again, false, &kept), 1);
+    EXPECT_TRUE(again == *source);
+}
+
+TEST_F(PixelMapDialogTest, BoundaryButtonsReachTheProgramsAtOnce) {
+    auto source = ColourPlane(12, 7, TelltaleSamples(12 * 7 * 3, 23));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(pixel (sub x 1) y 0)", false);
+        Click(dialog, kEditButton);
+        EXPECT_TRUE(ById<QAbstractButton>(dialog, kMirrorButton)->isChecked());
+        EXPECT_FALSE(Enabled(dialog, kConstantEdit));
+        Click(dialog, kConstantButton);
+        EXPECT_FALSE(ById<QAbstractButton>(dialog, kMirrorButton)->isChecked());
+        Click(dialog, kConstantButton);  // the current mode stays pressed
+        EXPECT_TRUE(ById<QAbstractButton>(dialog, kConstantButton)->isChecked());
+        Type(dialog, kConstantEdit, "0.5");
+        EXPECT_EQ(ById<QLineEdit>(dialog, kConstantEdit)->text(), "0.500000");
+        Click(dialog, kApplyButton);
+        QString question;
+        AnswerMessage(QMessageBox::No, &question);
+        Click(dialog, kCommitButton);
+        EXPECT_EQ(question, "The current pixel map has been modified.\nDo you wish to save it?");
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, false, &kept), 1);
+    EXPECT_TRUE(destination == *MapRed(*source, [&](int x, int y, Sample) {
+                    return x == 0 ? UnitToSample(0.5) : At(*source, x - 1, y, 0);
+                }));
+}
+
+TEST_F(PixelMapDialogTest, CompileErrorsAndAbandonedRunsAreShown) {
+    auto source = ColourPlane(5, 4, TelltaleSamples(60, 24));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    QString compileMessage, runMessage;
+    WhenDialogOpens([&](QDialog& dialog) {
+        // The editor opens again on the faulty copy, which is then cancelled.
+        DefineInEditor("(pixel x y)", false, [&] {
+            AnswerMessage(QMessageBox::Ok, &compileMessage, [] {
+                WhenDialogOpens([](QDialog& editor) {
+                    EXPECT_EQ(editor.windowTitle(), "Create Pixel Mapping Function");
+                    EXPECT_EQ(ById<QPlainTextEdit>(editor, kSourceEdit)->toPlainText(), "(pixel x y)");
+                });
+            });
+        });
+        Click(dialog, kEditButton);
+        EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "<NEW FUNCTION>");
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        DefineInEditor("(while 1 1)", false);
+        Click(dialog, kEditButton);
+        AnswerMessage(QMessageBox::Ok, &runMessage);
+        Click(dialog, kApplyButton);
+        EXPECT_FALSE(Enabled(dialog, kCommitButton));
+        AnswerMessage(QMessageBox::No);  // leaving the modified mapping unsaved
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
+    EXPECT_EQ(compileMessage,
+              "Compile error in 'per-pixel-function':\nNot enough arguments for function 'pixel'!");
+    EXPECT_TRUE(runMessage.startsWith("Evaluation stopped")) << runMessage.toStdString();
+    EXPECT_TRUE(destination == *source);
+}
+
+}  // namespace
+}  // namespace qorv::mapping_test

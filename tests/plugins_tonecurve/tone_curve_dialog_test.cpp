@@ -1,0 +1,174 @@
+// Qorv_ToneCurve in its real dialogs: a point added, selected and dragged
+// by mouse, applied, saved, loaded again and repeated on a further image
+// through dllImageProcessNext; a curve from a function in the editor.
+#include "plugins/tonecurve/resource.h"
+#include "tests/platform/qt_app.h"
+#include "tests/plugins_pixelfn/dialog_driver.h"
+#include "tests/plugins_pixelfn/mapping_test_support.h"
+
+#include <filesystem>
+
+namespace qorv::mapping_test {
+namespace {
+
+using namespace tonecurve_ids;
+
+struct Point {
+    double x, y;
+};
+
+// Linear interpolation between the points, found by a plain walk.
+double Interpolated(const std::vector<Point>& points, double v) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (v < points[i].x) {
+            const double t = (v - points[i - 1].x) / (points[i].x - points[i - 1].x);
+            return (1 - t) * points[i - 1].y + t * points[i].y;
+        }
+    }
+    return 1.0;
+}
+
+std::unique_ptr<Plane> MapGreen(const Plane& source, const std::vector<Point>& points) {
+    auto plane = std::make_unique<Plane>(PlaneKind::Colour, source.Width(), source.Height());
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            for (int c = 0; c < 3; ++c) {
+                const Sample s = At(source, x, y, c);
+                plane->Row<Sample>(y)[3 * x + c] = c == 1 ? Written(Interpolated(points, ValueOf(s))) : s;
+            }
+    return plane;
+}
+
+// Where the graph draws a point of the curve: the plot is the graph inset
+// by 6 pixels left and right and 4 at the top and bottom.
+QPoint CurvePosition(QWidget& graph, Point point) {
+    const int width = graph.width() - 12;
+    const int height = graph.height() - 8;
+    return {6 + static_cast<int>(width * point.x), 4 + height - static_cast<int>(height * point.y)};
+}
+
+class ToneCurveDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::EnsureApplication();
+        host_ = std::make_unique<host::Host>(host::HostConfig{256, folder_.path(), {}});
+        host_->SetUi(&ui_);
+        host::PluginLibrary& plugin = host_->Load(PluginPath("Qorv_ToneCurve"));
+        exports_ = {plugin.Export<DllImageProcessFn>("dllImageProcess"),
+                    plugin.Export<DllImageProcessNextFn>("dllImageProcessNext")};
+        ASSERT_NE(exports_.process, nullptr);
+    }
+
+    // Picks green, the component to process.
+    static void PickGreen(QDialog& dialog) {
+        auto* combo = ById<QComboBox>(dialog, kComponentCombo);
+        ASSERT_NE(combo, nullptr);
+        Pick(dialog, kComponentCombo, combo->itemText(1));
+    }
+
+    TemporaryFolder folder_;
+    RecordingUi ui_;
+    std::unique_ptr<host::Host> host_;
+    ProcessorExports exports_{};
+};
+
+TEST_F(ToneCurveDialogTest, DragAPointApplySaveLoadAndRepeat) {
+    auto source = ColourPlane(37, 29, TelltaleSamples(37 * 29 * 3, 31));
+    Plane destination(PlaneKind::Colour);
+    const double step = 1.0 / 256;
+    const std::vector<Point> dragged = {{0, 0}, {0.5 + 2 * step, 0.5 + 3 * step}, {1, 1}};
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Histogram Mapping");
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        EXPECT_FALSE(Enabled(dialog, kDeletePointButton));
+        EXPECT_FALSE(Enabled(dialog, kAddPointButton));  // the first point is selected
+        PickGreen(dialog);
+        Click(dialog, kPreviousPointButton);  // from the first point round to the last
+        EXPECT_TRUE(Enabled(dialog, kAddPointButton));
+        Click(dialog, kAddPointButton);
+        EXPECT_TRUE(Enabled(dialog, kDeletePointButton));
+        EXPECT_TRUE(Enabled(dialog, kMoveLeftButton));
+        Click(dialog, kNextPointButton);  // the last point: no moves in x
+        EXPECT_FALSE(Enabled(dialog, kMoveLeftButton));
+        EXPECT_TRUE(Enabled(dialog, kMoveUpButton));
+        QWidget* graph = ById(dialog, kGraph);
+        ASSERT_NE(graph, nullptr);
+        graph->grab();  // lays the plot out
+        // A press near the middle point selects it; the drag moves it two
+        // pixels right and three up: two steps right and three up.
+        const QPoint middle = CurvePosition(*graph, {0.5, 0.5}) + QPoint(1, 1);
+        Drag(*graph, middle, middle + QPoint(2, -3));
+        EXPECT_TRUE(Enabled(dialog, kMoveLeftButton));
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        Click(dialog, kApplyButton);
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));  // nothing pending until the next change
+        WhenDialogOpens([](QDialog& entry) {
+            EXPECT_EQ(entry.windowTitle(), "Save Histogram Map");
+            Type(entry, 10170, "bent");
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+        EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "bent");
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, true, &kept), 1);
+    EXPECT_TRUE(destination == *MapGreen(*source, dragged));
+    EXPECT_EQ(ui_.progressTexts, std::vector<std::string>{"Applying histogram mapping function"});
+    auto further = ColourPlane(20, 11, TelltaleSamples(20 * 11 * 3, 32));
+    Plane furtherDestination(PlaneKind::Colour);
+    EXPECT_EQ(exports_.Next(kept, *further, furtherDestination), 1);
+    EXPECT_TRUE(furtherDestination == *MapGreen(*further, dragged));
+    EXPECT_EQ(exports_.Finish(kept), 1);
+
+    // The file keeps six decimals: the loaded curve is the stored one.
+    EXPECT_NE(ReadFile(folder_.path() + "bent.hmf").find("<point x=\"0.507812\" y=\"0.511719\" />"),
+              std::string::npos);
+    Plane again(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        PickGreen(dialog);
+        Pick(dialog, kFileCombo, "bent");
+        EXPECT_TRUE(Enabled(dialog, kDeleteButton));
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, again, false, &kept), 1);
+    EXPECT_TRUE(again == *MapGreen(*source, {{0, 0}, {0.507812, 0.511719}, {1, 1}}));
+}
+
+TEST_F(ToneCurveDialogTest, CurveFromAFunctionInTheEditor) {
+    auto source = ColourPlane(23, 19, TelltaleSamples(23 * 19 * 3, 33));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    QString refusal;
+    WhenDialogOpens([&](QDialog& dialog) {
+        PickGreen(dialog);
+        WhenDialogOpens([&](QDialog& editor) {
+            EXPECT_EQ(editor.windowTitle(), "Create Histogram Mapping");
+            EXPECT_EQ(ById<QLineEdit>(editor, kPointsEdit)->text(), "2");
+            EXPECT_TRUE(ById<QAbstractButton>(editor, kScaleButton)->isChecked());
+            Type(editor, kSourceEdit, "(mul Val Val)");
+            Click(editor, kClipButton);
+            Type(editor, kPointsEdit, "1");
+            AnswerMessage(QMessageBox::Ok, &refusal);
+            Click(editor, kOkButton);
+            EXPECT_TRUE(editor.isVisible());
+            Type(editor, kPointsEdit, "17");
+            Click(editor, kOkButton);
+        });
+        Click(dialog, kEditButton);
+        EXPECT_TRUE(Enabled(dialog, kSaveButton));
+        Click(dialog, kApplyButton);
+        AnswerMessage(QMessageBox::No);  // leaving the modified curve unsaved
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, false, &kept), 1);
+    EXPECT_EQ(refusal, "The number of points must lie between 2 and 65536!");
+    std::vector<Point> squares;
+    for (int i = 0; i <= 16; ++i)
+        squares.push_back({i / 16.0, (i / 16.0) * (i / 16.0)});
+    EXPECT_TRUE(destination == *MapGreen(*source, squares));
+}
+
+}  // namespace
+}  // namespace qorv::mapping_test
