@@ -46,21 +46,23 @@ inline bool UsesBitScale(int op) {
 // false for any other number.
 template <class Body>
 bool WithCellOp(int op, Body&& body) {
+    // clang-format off
     switch (op) {
 #define QORV_CELL_OP_CASE(number)                    \
     case number:                                     \
         body(std::integral_constant<int, number>{}); \
         return true;
-        QORV_CELL_OP_CASE(0)
-        QORV_CELL_OP_CASE(1) QORV_CELL_OP_CASE(2) QORV_CELL_OP_CASE(3) QORV_CELL_OP_CASE(4)
-            QORV_CELL_OP_CASE(5) QORV_CELL_OP_CASE(6) QORV_CELL_OP_CASE(7) QORV_CELL_OP_CASE(8)
-                QORV_CELL_OP_CASE(9) QORV_CELL_OP_CASE(10) QORV_CELL_OP_CASE(11) QORV_CELL_OP_CASE(12)
-                    QORV_CELL_OP_CASE(13) QORV_CELL_OP_CASE(14) QORV_CELL_OP_CASE(15) QORV_CELL_OP_CASE(16)
-                        QORV_CELL_OP_CASE(17) QORV_CELL_OP_CASE(18) QORV_CELL_OP_CASE(19)
-                            QORV_CELL_OP_CASE(20)
+        QORV_CELL_OP_CASE(0)  QORV_CELL_OP_CASE(1)  QORV_CELL_OP_CASE(2)  QORV_CELL_OP_CASE(3)
+        QORV_CELL_OP_CASE(4)  QORV_CELL_OP_CASE(5)  QORV_CELL_OP_CASE(6)  QORV_CELL_OP_CASE(7)
+        QORV_CELL_OP_CASE(8)  QORV_CELL_OP_CASE(9)  QORV_CELL_OP_CASE(10) QORV_CELL_OP_CASE(11)
+        QORV_CELL_OP_CASE(12) QORV_CELL_OP_CASE(13) QORV_CELL_OP_CASE(14) QORV_CELL_OP_CASE(15)
+        QORV_CELL_OP_CASE(16) QORV_CELL_OP_CASE(17) QORV_CELL_OP_CASE(18) QORV_CELL_OP_CASE(19)
+        QORV_CELL_OP_CASE(20)
 #undef QORV_CELL_OP_CASE
-                                default : return false;
+        default:
+            return false;
     }
+    // clang-format on
 }
 
 }  // namespace qorv
