@@ -4,6 +4,7 @@
 //
 // QORV_BENCH_PHOTO, when set, names a file to which the image is written as
 // an 8-bit PPM, so that other programs can be timed on the same pixels.
+#include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 
 #include <qorv/sample.h>
@@ -14,10 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,48 +84,15 @@ std::vector<std::uint8_t> PhotoBytes(int width, int height) {
     return bytes;
 }
 
-void WritePpm(const std::string& path, int width, int height, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << width << " " << height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Resident memory as the kernel counts it, in bytes: now and the peak since
-// the last reset.
-long long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::atoll(line.c_str() + prefix.size()) * 1024;
-    return 0;
-}
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The program's host (this case's own unless another case made one first)
-// with the quantizers of the build loaded, and the photograph as a colour
-// plane: made once for all cases.
+// The photograph as a colour plane, made once for all cases, beside the
+// program's host with the quantizers of the build.
 struct Bench {
     Bench() : colour(host::PlaneKind::Colour, kPhotoSize, kPhotoSize), index(host::PlaneKind::Index) {
         // Large blocks go back to the system when freed, so each run's peak
         // is its own and not hidden by memory an earlier run left behind.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        if (host::Host::Current() == nullptr) ownHost = std::make_unique<host::Host>();
-        host::Host& qorvHost = *host::Host::Current();
-        for (const char* name : {"Qorv_MedianCut", "Qorv_Popularity", "Qorv_Variance", "Qorv_Octree"}) {
-            const auto& loaded = qorvHost.plugins();
-            if (std::any_of(loaded.begin(), loaded.end(),
-                            [&](const auto& plugin) { return plugin->fileName() == name; }))
-                continue;
-            try {
-                qorvHost.Load(std::string(QORV_PLUGIN_DIR) + "/" + name + ".so");
-            } catch (const std::exception&) {
-                // Not built: its case reports so.
-            }
-        }
+        bench::SharedHost();
         const std::vector<std::uint8_t> bytes = PhotoBytes(kPhotoSize, kPhotoSize);
         std::size_t at = 0;
         for (int y = 0; y < kPhotoSize; ++y) {
@@ -136,7 +100,8 @@ struct Bench {
             for (int x = 0; x < 3 * kPhotoSize; ++x)
                 row[x] = ByteToSample(bytes[at++]);
         }
-        if (const char* path = std::getenv("QORV_BENCH_PHOTO")) WritePpm(path, kPhotoSize, kPhotoSize, bytes);
+        if (const char* path = bench::PhotoPath())
+            bench::WritePpm(path, kPhotoSize, kPhotoSize, bytes.data());
     }
 
     // The host's identifier of a quantizer, or 0.
@@ -147,7 +112,6 @@ struct Bench {
         return 0;
     }
 
-    std::unique_ptr<host::Host> ownHost;
     host::Plane colour;
     host::Plane index;
 };
@@ -168,11 +132,11 @@ void BM_Quantize(benchmark::State& state, const char* displayName) {
     PaletteEntry palette[kMaxPaletteSize] = {};
     long long peak = 0;
     for (auto _ : state) {
-        ResetPeakMemory();
-        const long long before = StatusBytes("VmRSS");
+        bench::ResetPeakMemory();
+        const long long before = bench::StatusBytes("VmRSS");
         const int result =
             quantize(id, bench.colour.handle(), kPaletteColours, palette, bench.index.handle());
-        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        peak = std::max(peak, bench::StatusBytes("VmHWM") - before);
         if (result != 1) {
             state.SkipWithError("quantization failed");
             return;

@@ -150,6 +150,12 @@ ROWS = [
         ours_as_peer("BM_ProcessorPlaneCopy"), 1.5),
     Row("canvas grown 1/8, 2048x2048", "BM_CanvasCenter/2304", "copy of the colour plane (ours)",
         ours_as_peer("BM_ProcessorPlaneCopy"), 1.5),
+    Row("pixel map smoothstep, 2048x2048", "BM_PixelMapApplySmoothstep",
+        "ImageMagick -channel R -fx 'u*u*(3-2*u)'", magick("-channel", "R", "-fx", "u*u*(3-2*u)"), 1 / 30),
+    Row("tone curve 256 points, 2048x2048", "BM_ToneCurveApply/256", "tone curve of 2 points (ours)",
+        ours_as_peer("BM_ToneCurveApply/2"), 1.5),
+    Row("tone curve 256 points vs copy", "BM_ToneCurveApply/256", "copy of the colour plane (ours)",
+        ours_as_peer("BM_ColourPlaneCopy"), 4.0),
 ]
 
 

@@ -4,16 +4,13 @@
 //
 // QORV_BENCH_PHOTO, when set, names a file that receives a picture of the
 // same size as a binary PPM, for the peers to read.
-#include "framework/core/host_services.h"
+#include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 #include "plugins/convolve/kernel_compile.h"
 #include "plugins/convolve/kernel_engine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,16 +20,13 @@ namespace {
 
 constexpr int kSize = 2048;
 
+// The two planes, the engine calling the program's host as Qorv_Convolve.
 struct ConvolveBench {
-    host::Host host;
-    host::PluginLibrary* plugin;
+    host::PluginLibrary* plugin = bench::ServeAs("Qorv_Convolve");
     host::Plane source{host::PlaneKind::Colour, kSize, kSize};
     host::Plane working{host::PlaneKind::Colour, kSize, kSize};
 
-    ConvolveBench() : plugin(&host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_Convolve.so")) {
-        for (int index = 0; index < kServiceCount; ++index)
-            Host().Store(index, host::Host::GetProc()(index));
-        SetHostCookie(plugin->cookie());
+    ConvolveBench() {
         std::mt19937 random(11);
         std::vector<unsigned char> bytes;
         for (int y = 0; y < kSize; ++y) {
@@ -43,19 +37,16 @@ struct ConvolveBench {
                 bytes.push_back(byte);
             }
         }
-        if (const char* path = std::getenv("QORV_BENCH_PHOTO")) {
-            if (std::FILE* file = std::fopen(path, "wb")) {
-                std::fprintf(file, "P6\n%d %d\n255\n", kSize, kSize);
-                std::fwrite(bytes.data(), 1, bytes.size(), file);
-                std::fclose(file);
-            }
-        }
+        if (const char* path = bench::PhotoPath()) bench::WritePpm(path, kSize, kSize, bytes.data());
     }
-    ~ConvolveBench() { Host() = HostServices(); }
 };
 
 void RunApply(benchmark::State& state, KernelDefinition& kernel) {
     ConvolveBench bench;
+    if (bench.plugin == nullptr) {
+        state.SkipWithError("Qorv_Convolve not built");
+        return;
+    }
     std::string message;
     if (!CompileKernelPrograms(kernel, message)) {
         state.SkipWithError(message.c_str());

@@ -2,6 +2,7 @@
 // the host does it, beside the libraries they are measured against: zlib on
 // the same bytes for QRV, ImageMagick on the same file for BMP.  Both are
 // reached at run time, so a machine without them skips their rows.
+#include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 
 #include <qorv/sample.h>
@@ -47,17 +48,13 @@ std::string BenchFile(const char* name) {
         .string();
 }
 
-// One format plug-in in a host, with a picture in a colour plane.
+// One format plug-in of the program's host, with a picture in a colour plane.
 struct FormatRig {
-    Host host;
     PluginLibrary& plugin;
     Plane colour{PlaneKind::Colour, kSide, kSide};
     Plane mono{PlaneKind::Mono, kSide, kSide};
 
-    explicit FormatRig(const char* library)
-        : plugin(host.Load(std::string(QORV_PLUGIN_DIR) + "/" + library)) {
-        FillPicture(colour);
-    }
+    explicit FormatRig(const char* library) : plugin(bench::RequirePlugin(library)) { FillPicture(colour); }
 
     int Save(const std::string& path) {
         int doc = 0;
@@ -104,7 +101,7 @@ class Library {
 // --- QRV against zlib on the same bytes --------------------------------------
 
 void QrvSave(benchmark::State& state) {
-    FormatRig rig("Qorv_QRV.so");
+    FormatRig rig("Qorv_QRV");
     const std::string path = BenchFile("save.qrv");
     for (auto _ : state)
         if (rig.Save(path) != 1) state.SkipWithError("save failed");
@@ -112,7 +109,7 @@ void QrvSave(benchmark::State& state) {
 }
 
 void QrvLoad(benchmark::State& state) {
-    FormatRig rig("Qorv_QRV.so");
+    FormatRig rig("Qorv_QRV");
     const std::string path = BenchFile("load.qrv");
     if (rig.Save(path) != 1) state.SkipWithError("save failed");
     Plane into(PlaneKind::Colour, kSide, kSide);
@@ -160,7 +157,7 @@ void ZlibUncompress(benchmark::State& state) {
     // Decoding a file takes memory for its pixels: like the plug-in, zlib
     // writes into memory taken for each decoding.
     for (auto _ : state) {
-        std::unique_ptr<unsigned char[]> out(new unsigned char[raw.size()]);
+        const auto out = std::make_unique_for_overwrite<unsigned char[]>(raw.size());
         unsigned long size = raw.size();
         zlib.Get<UncompressFn>("uncompress")(out.get(), &size, packed.data(), packedSize);
         benchmark::DoNotOptimize(out.get());
@@ -170,7 +167,7 @@ void ZlibUncompress(benchmark::State& state) {
 // --- 24-bit BMP against ImageMagick on the same file -------------------------
 
 void BmpSave(benchmark::State& state) {
-    FormatRig rig("Qorv_BMP.so");
+    FormatRig rig("Qorv_BMP");
     const std::string path = BenchFile("save.bmp");
     for (auto _ : state)
         if (rig.Save(path) != 1) state.SkipWithError("save failed");
@@ -178,7 +175,7 @@ void BmpSave(benchmark::State& state) {
 }
 
 void BmpLoad(benchmark::State& state) {
-    FormatRig rig("Qorv_BMP.so");
+    FormatRig rig("Qorv_BMP");
     const std::string path = BenchFile("load.bmp");
     if (rig.Save(path) != 1) state.SkipWithError("save failed");
     Plane into(PlaneKind::Colour, kSide, kSide);
@@ -203,8 +200,8 @@ struct Magick {
 
 // The same 24-bit file as the plug-in writes, for ImageMagick to read.
 std::string WrittenBmp(const char* name) {
-    FormatRig rig("Qorv_BMP.so");
-    const std::string path = BenchFile(name);
+    FormatRig rig("Qorv_BMP");
+    std::string path = BenchFile(name);
     if (rig.Save(path) != 1) throw std::runtime_error("save failed");
     return path;
 }

@@ -2,6 +2,7 @@
 // image, against the plug-in through the real host services on the same
 // image.  The plug-in's figures include the document, the safe save and the
 // palette checks; both sides read and write the same file.
+#include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 
 #include <benchmark/benchmark.h>
@@ -80,16 +81,16 @@ bool GiflibRead(const std::filesystem::path& path, std::vector<GifByteType>& ind
 const std::filesystem::path& Source() {
     static const std::filesystem::path path = [] {
         std::vector<GifByteType> indices = Indices();
-        const std::filesystem::path file = BenchFile("-source.gif");
+        std::filesystem::path file = BenchFile("-source.gif");
         GiflibWrite(file, indices, Palette());
         return file;
     }();
     return path;
 }
 
+// The plug-in of the program's host.
 struct PluginSide {
-    qorv::host::Host host;
-    qorv::host::PluginLibrary& plugin = host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_GIF.so");
+    qorv::host::PluginLibrary& plugin = qorv::bench::RequirePlugin("Qorv_GIF");
     qorv::DllCreateImageDocFn create = plugin.Export<qorv::DllCreateImageDocFn>("dllCreateImageDoc");
     qorv::DllDestroyImageDocFn destroy = plugin.Export<qorv::DllDestroyImageDocFn>("dllDestroyImageDoc");
     qorv::DllLoadImageFileFn load = plugin.Export<qorv::DllLoadImageFileFn>("dllLoadImageFile");

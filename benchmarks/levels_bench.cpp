@@ -1,6 +1,7 @@
 // A levels Apply on a 2048 x 2048 colour plane, through the real host
 // services, measured against the plain copy of that plane which every Apply
 // makes first.  The "copies" counter is the Apply's time in copies.
+#include "benchmarks/bench_support.h"
 #include "framework/core/host_services.h"
 #include "host/core/host.h"
 #include "plugins/levels/histogram_operations.h"
@@ -8,28 +9,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 #include <random>
-#include <string>
 
 namespace qorv {
 namespace {
 
 constexpr int kSize = 2048;
-constexpr int kCopyRuns = 10;
 
-// The host and the two planes; the engine of this program reaches the host
-// through its own service table, as a plug-in does.
+// The two planes, the engine calling the program's host as Qorv_Levels.
 struct LevelsBench {
-    host::Host host;
-    host::PluginLibrary* plugin;
+    host::PluginLibrary* plugin = bench::ServeAs("Qorv_Levels");
     host::Plane source{host::PlaneKind::Colour, kSize, kSize};
     host::Plane working{host::PlaneKind::Colour, kSize, kSize};
 
-    LevelsBench() : plugin(&host.Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_Levels.so")) {
-        for (int index = 0; index < kServiceCount; ++index)
-            Host().Store(index, host::Host::GetProc()(index));
-        SetHostCookie(plugin->cookie());
+    LevelsBench() {
         std::mt19937 random(7);
         for (int y = 0; y < kSize; ++y) {
             Sample* row = source.Row<Sample>(y);
@@ -37,19 +30,15 @@ struct LevelsBench {
                 row[x] = static_cast<Sample>(random());
         }
     }
-    ~LevelsBench() { Host() = HostServices(); }
-
-    double SecondsPerCopy() {
-        const auto start = std::chrono::steady_clock::now();
-        for (int run = 0; run < kCopyRuns; ++run)
-            Host().copyColorImage(source.handle(), 0, working.handle());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCopyRuns;
-    }
 };
 
 void RunApply(benchmark::State& state, levels::HistogramOperation mode, int amount) {
     LevelsBench bench;
-    const double copy = bench.SecondsPerCopy();
+    if (bench.plugin == nullptr) {
+        state.SkipWithError("Qorv_Levels not built");
+        return;
+    }
+    const double copy = bench::SecondsPerCopy(bench.source, bench.working);
     // A dialog keeps its component buffer from one Apply to the next.
     levels::ComponentBuffer component(Host());
     double applied = 0;

@@ -5,6 +5,7 @@
 // copying the same plane.  peak_MiB is the memory taken beside the planes.
 // QORV_BENCH_PHOTO, when set, names a file that receives the picture as an
 // 8-bit PPM, so that the peers work on the same pixels.
+#include "benchmarks/bench_support.h"
 #include "framework/core/host_services.h"
 #include "host/core/host.h"
 #include "plugins/canvas/redimension_engine.h"
@@ -16,11 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
+#include <vector>
 
 namespace qorv {
 namespace {
@@ -28,59 +28,31 @@ namespace {
 constexpr int kSquareSize = 2048;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-long long StatusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::atoll(line.c_str() + prefix.size()) * 1024;
-    return 0;
-}
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The host (the program's one, when another case made it first), a loaded
-// processor whose cookie the progress steps go to, and a picture.
+// A picture, made once for all cases.
 struct ProcessorBench {
     ProcessorBench() : colour(host::PlaneKind::Colour, kSquareSize, kSquareSize) {
-        if (host::Host::Current() == nullptr) ownHost = std::make_unique<host::Host>();
-        for (int index = 0; index < kServiceCount; ++index)
-            Host().Store(index, host::Host::GetProc()(index));
-        try {
-            SetHostCookie(
-                host::Host::Current()->Load(std::string(QORV_PLUGIN_DIR) + "/Qorv_Rescale.so").cookie());
-        } catch (const std::exception&) {
-            Host().progress = nullptr;  // no processor built: no progress steps
-        }
-        std::uint64_t state = 7;
-        for (int y = 0; y < kSquareSize; ++y) {
-            Sample* row = colour.Row<Sample>(y);
-            for (int x = 0; x < 3 * kSquareSize; ++x) {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                row[x] = static_cast<Sample>(state >> 32);
-            }
-        }
-        if (const char* path = std::getenv("QORV_BENCH_PHOTO")) SavePhoto(path);
+        bench::FillPlane(colour, 3, 7);
+        if (const char* path = bench::PhotoPath()) SavePhoto(path);
     }
 
     void SavePhoto(const char* path) const {
-        std::ofstream file(path, std::ios::binary);
-        file << "P6\n" << kSquareSize << " " << kSquareSize << "\n255\n";
-        std::string bytes(3 * kSquareSize, '\0');
+        std::vector<std::uint8_t> bytes(3 * static_cast<std::size_t>(kSquareSize) * kSquareSize);
         for (int y = 0; y < kSquareSize; ++y) {
             const Sample* row = colour.Row<Sample>(y);
-            std::transform(row, row + 3 * kSquareSize, bytes.begin(),
-                           [](Sample sample) { return static_cast<char>(SampleToByte(sample)); });
-            file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::transform(row, row + 3 * kSquareSize,
+                           bytes.begin() + 3 * static_cast<std::ptrdiff_t>(y) * kSquareSize,
+                           [](Sample sample) { return SampleToByte(sample); });
         }
+        bench::WritePpm(path, kSquareSize, kSquareSize, bytes.data());
     }
 
-    std::unique_ptr<host::Host> ownHost;
     host::Plane colour;
 };
 
+// The program's host, the engines calling it as Qorv_Rescale, so that the
+// progress steps go to a loaded processor, and the picture.
 ProcessorBench& TheBench() {
+    if (bench::ServeAs("Qorv_Rescale") == nullptr) Host().progress = nullptr;  // no processor: no steps
     static ProcessorBench bench;
     return bench;
 }
@@ -91,15 +63,15 @@ void Measure(benchmark::State& state, double planeBytes, Operation&& operation) 
     for (auto _ : state) {
         state.PauseTiming();
         auto destination = std::make_unique<host::Plane>(host::PlaneKind::Colour);
-        ResetPeakMemory();
-        const long long before = StatusBytes("VmRSS");
+        bench::ResetPeakMemory();
+        const long long before = bench::StatusBytes("VmRSS");
         state.ResumeTiming();
         if (!operation(destination->handle())) {
             state.SkipWithError("the operation failed");
             return;
         }
         state.PauseTiming();
-        peak = std::max(peak, StatusBytes("VmHWM") - before);
+        peak = std::max(peak, bench::StatusBytes("VmHWM") - before);
         destination.reset();
         state.ResumeTiming();
     }

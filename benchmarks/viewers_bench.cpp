@@ -1,6 +1,7 @@
 // The viewers at work on large images: the two-dimensional transform of the
 // spectrum viewer on its own (compared with SciPy's fft2 on one thread), a
 // whole spectrum update, and the statistics report of a colour image against a copy of its plane.
+#include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 #include "viewers/spectrum/fft.h"
 
@@ -9,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace qorv {
 namespace {
@@ -18,34 +19,12 @@ constexpr int kSquareSize = 2048;
 constexpr int kFrameWidth = 1920;
 constexpr int kFrameHeight = 1080;
 
-// A small deterministic generator, so the pictures are the same everywhere.
-class SampleSource {
-  public:
-    explicit SampleSource(std::uint64_t seed) : state_(seed) {}
-    std::uint32_t Next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<std::uint32_t>(state_ >> 32);
-    }
-
-  private:
-    std::uint64_t state_;
-};
-
-void FillPlane(host::Plane& plane, int samplesPerPixel, std::uint64_t seed) {
-    SampleSource source(seed);
-    for (int y = 0; y < plane.Height(); ++y) {
-        Sample* row = plane.Row<Sample>(y);
-        for (int x = 0; x < samplesPerPixel * plane.Width(); ++x)
-            row[x] = source.Next();
-    }
-}
-
 void BM_Fft2D(benchmark::State& state) {
     const auto width = static_cast<std::uint32_t>(state.range(0));
     const auto height = static_cast<std::uint32_t>(state.range(1));
     ComplexPlane source;
     source.Resize(width, height);
-    SampleSource samples(1);
+    bench::SampleSource samples(1);
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x)
             source.Row(y)[x] = {SampleToUnit(samples.Next()) - 0.5, 0.0};
@@ -65,7 +44,7 @@ BENCHMARK(BM_Fft2D)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
-// The viewers loaded by a host, and the images they are shown.
+// The viewers of the program's host, and the images they are shown.
 struct ViewerBench {
     ViewerBench()
         : colour(host::PlaneKind::Colour, kSquareSize, kSquareSize),
@@ -73,15 +52,10 @@ struct ViewerBench {
           copy(host::PlaneKind::Colour),
           picture(host::PlaneKind::Colour),
           report(host::PlaneKind::Byte) {
-        for (const char* name : {"Qorv_Spectrum", "Qorv_Statistics"}) {
-            try {
-                viewers.push_back(&qorvHost.Load(std::string(QORV_PLUGIN_DIR) + "/" + name + ".so"));
-            } catch (const std::exception&) {
-                viewers.push_back(nullptr);  // not built: its case reports so
-            }
-        }
-        FillPlane(colour, 3, 2);
-        FillPlane(mono, 1, 3);
+        for (const char* name : {"Qorv_Spectrum", "Qorv_Statistics"})
+            viewers.push_back(bench::FindPlugin(name));  // null when not built: its case reports so
+        bench::FillPlane(colour, 3, 2);
+        bench::FillPlane(mono, 1, 3);
     }
 
     DllUpdateViewerInstanceFn Update(std::size_t viewer) const {
@@ -90,7 +64,6 @@ struct ViewerBench {
                    : nullptr;
     }
 
-    host::Host qorvHost;
     std::vector<host::PluginLibrary*> viewers;
     host::Plane colour;
     host::Plane mono;

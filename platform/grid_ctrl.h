@@ -23,8 +23,6 @@ class CGridCtrl : public QTableWidget {
     void SetColumnCount(int count);
     int GetRowCount() const;
     int GetColumnCount() const;
-    int GetFixedRowCount() const { return fixedRows_; }
-    int GetFixedColumnCount() const { return fixedColumns_; }
 
     // Width of a column; column 0 is the header column when it is fixed.
     void SetColumnWidth(int column, int width);

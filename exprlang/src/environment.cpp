@@ -127,7 +127,7 @@ const MacroEntry* ExprEnvironment::FindMacro(const char* name) const {
 }
 
 // The counters wrap instead of overflowing; the names they make stay unique
-// far beyond any session.
+// far beyond any use.
 std::int32_t ExprEnvironment::NextTempVariableNumber() {
     tempVariableCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(tempVariableCounter) + 1u);
     return tempVariableCounter;

@@ -42,7 +42,7 @@ void ExprTokenizer::Start(ExprEnvironment* environment, const char* text) {
 
 void ExprTokenizer::Start(ExprEnvironment* environment, const std::string& text) {
     environment_ = environment;
-    text_.assign(text.c_str());  // the text ends at its first NUL
+    text_.assign(text, 0, text.find('\0'));  // the text ends at its first NUL
     position_ = 0;
     current_ = '\0';
 }

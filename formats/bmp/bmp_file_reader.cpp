@@ -44,8 +44,8 @@ struct FieldDecoder {
     }
 };
 
-void DecodeRow(const BmpDocument& document, const std::uint8_t* bytes, const BitFieldMasks& masks,
-               std::uint8_t* indices, BmpRgb* pixels) {
+// A row of 1, 4 or 8 bits a pixel as palette indices.
+void DecodeIndexRow(const BmpDocument& document, const std::uint8_t* bytes, std::uint8_t* indices) {
     const std::uint32_t width = document.width;
     switch (document.bitsPerPixel) {
         case 1:
@@ -56,9 +56,16 @@ void DecodeRow(const BmpDocument& document, const std::uint8_t* bytes, const Bit
             for (std::uint32_t x = 0; x < width; ++x)
                 indices[x] = x % 2 == 0 ? bytes[x / 2] >> 4 : bytes[x / 2] & 0x0F;
             break;
-        case 8:
+        default:
             std::memcpy(indices, bytes, width);
-            break;
+    }
+}
+
+// A row of 16, 24 or 32 bits a pixel as colours.
+void DecodePixelRow(const BmpDocument& document, const std::uint8_t* bytes, const BitFieldMasks& masks,
+                    BmpRgb* pixels) {
+    const std::uint32_t width = document.width;
+    switch (document.bitsPerPixel) {
         case 24:
             for (std::uint32_t x = 0; x < width; ++x, bytes += 3)
                 pixels[x] = {bytes[2], bytes[1], bytes[0]};
@@ -82,8 +89,10 @@ int ReadRows(BmpDocument& document, std::FILE* file, std::uint64_t fileSize, con
     for (std::uint32_t stored = 0; stored < document.height; ++stored) {
         if (!ReadExactly(file, row.data(), row.size())) return -1;
         const std::uint32_t y = document.topDown ? stored : document.height - 1 - stored;
-        DecodeRow(document, row.data(), masks, palette ? document.indexImage.Row(y) : nullptr,
-                  palette ? nullptr : document.rgbImage.Row(y));
+        if (palette)
+            DecodeIndexRow(document, row.data(), document.indexImage.Row(y));
+        else
+            DecodePixelRow(document, row.data(), masks, document.rgbImage.Row(y));
     }
     return 1;
 }
@@ -229,7 +238,7 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file) {
     if (document.width == 0 || document.height == 0) return -1;
     if (!WithinPixelLimit(document.width, document.height)) return -1;
 
-    if (std::fseek(file, static_cast<long>(kFileHeaderBytes + headerBytes), SEEK_SET) != 0) return -1;
+    if (std::fseek(file, static_cast<long>(kFileHeaderBytes) + headerBytes, SEEK_SET) != 0) return -1;
     if (headerType == kWindows31 && document.compression == kBmpBitFields) {
         std::uint8_t masks[kMaskRecordBytes];
         if (!ReadExactly(file, masks, sizeof(masks))) return -1;

@@ -142,7 +142,7 @@ int WriteBmpFile(BmpDocument& document, std::FILE* file) {
     const std::uint32_t headerBytes = kHeaderBytes[document.headerType];
     const bool os2v1 = document.headerType == kOs2v1;
     if (os2v1 && (document.width > 0xFFFF || document.height > 0xFFFF)) return -1;
-    if (std::fseek(file, static_cast<long>(kFileHeaderBytes + headerBytes), SEEK_SET) != 0) return -1;
+    if (std::fseek(file, static_cast<long>(kFileHeaderBytes) + headerBytes, SEEK_SET) != 0) return -1;
 
     // Bit fields follow the masks only where the header says so; otherwise
     // the default layout, which the masks written below then describe.

@@ -52,10 +52,6 @@ class CColorButton : public CButton {
     // (update()); until then the screen shows the old colour.
     COLORREF faceColor = 0;
 
-    COLORREF TextColor() const { return textColor_; }
-    COLORREF DisabledTextColor() const { return disabledTextColor_; }
-    int BorderDepth() const { return borderDepth_; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -43,9 +43,8 @@ class CGifSettingsDialog final : public CDialog {
         : CDialog(parent), mode_(mode), record_(record), firstImage_(firstImage), quantizers_(quantizers) {
         ui_.setupUi(this);
         NameControls();
-        auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
         for (QLineEdit* edit : NumberFields())
-            edit->setValidator(digits);
+            edit->setValidator(&digits_);
         MapSelChange(ui_.typeCombo, [this] { EnableTypeGroup(); });
         MapClick(ui_.globalPalette, [this] { EnableGlobalGroup(); });
         MapClick(ui_.localPalette, [this] { EnableLocalGroup(); });
@@ -392,6 +391,8 @@ class CGifSettingsDialog final : public CDialog {
     }
 
     Ui::GifSettingsDialog ui_{};
+    // The number fields take digits only; each edit tracks it by a guarded pointer.
+    QRegularExpressionValidator digits_{QRegularExpression(QStringLiteral("[0-9]*"))};
     DialogMode mode_;
     GifSettings& record_;
     int firstImage_;

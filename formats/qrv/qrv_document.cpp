@@ -26,13 +26,11 @@ void EndProgress() {
 template <class T>
 bool CopyToHost(const PixelRowBuffer<T>& plane,
                 LockedRow<Sample> (*lock)(const HostServices&, ImageHandle, int), ImageHandle target) {
-    constexpr std::size_t kSamplesPerElement = sizeof(T) / sizeof(Sample);
     if (plane.Width() == 0) return true;  // no pixels, no rows to lock
     for (std::uint32_t row = 0; row < plane.Height(); ++row) {
         LockedRow<Sample> locked = lock(Host(), target, static_cast<int>(row));
         if (!locked) return false;
-        std::memcpy(locked.get(), plane.Row(row),
-                    std::size_t{plane.Width()} * kSamplesPerElement * sizeof(Sample));
+        std::memcpy(locked.get(), plane.Row(row), std::size_t{plane.Width()} * sizeof(T));
     }
     return true;
 }
@@ -40,13 +38,11 @@ bool CopyToHost(const PixelRowBuffer<T>& plane,
 template <class T>
 bool CopyFromHost(PixelRowBuffer<T>& plane, LockedRow<Sample> (*lock)(const HostServices&, ImageHandle, int),
                   ImageHandle source) {
-    constexpr std::size_t kSamplesPerElement = sizeof(T) / sizeof(Sample);
     if (plane.Width() == 0) return true;  // no pixels, no rows to lock
     for (std::uint32_t row = 0; row < plane.Height(); ++row) {
         LockedRow<Sample> locked = lock(Host(), source, static_cast<int>(row));
         if (!locked) return false;
-        std::memcpy(plane.Row(row), locked.get(),
-                    std::size_t{plane.Width()} * kSamplesPerElement * sizeof(Sample));
+        std::memcpy(plane.Row(row), locked.get(), std::size_t{plane.Width()} * sizeof(T));
     }
     return true;
 }

@@ -65,7 +65,7 @@ bool FileSpec::DeleteFile(std::string* error) const {
     return false;
 }
 
-FileFind::FileFind(std::string pattern, unsigned /*attributeMask: only regular files are found*/) {
+FileFind::FileFind(const std::string& pattern, unsigned /*attributeMask: only regular files are found*/) {
     const FileSpec spec(pattern);
     folder_ = spec.GetFolder().empty() ? "." : spec.GetFolder();
     namePattern_ = spec.GetName() + spec.GetExtension();

@@ -51,7 +51,7 @@ class FileSpec {
 // the name pattern may hold '*' and '?'.
 class FileFind {
   public:
-    explicit FileFind(std::string pattern, unsigned attributeMask = 0);
+    explicit FileFind(const std::string& pattern, unsigned attributeMask = 0);
 
     bool FindFirst();
     bool FindNext();

@@ -30,7 +30,6 @@ class CHistogramGraph : public QWidget {
     explicit CHistogramGraph(int levels, QWidget* parent = nullptr);
 
     void SetLogScale(bool logarithmic);
-    bool LogScale() const { return scaleIndex_ == kLogScale; }
     // Series are drawn in the order they were added; a histogram that is
     // already shown is not added twice.  The graph does not own them.
     void AddSeries(const ImageHistogram* histogram, const QColor& colour);
@@ -38,8 +37,6 @@ class CHistogramGraph : public QWidget {
     bool ShowsSeries(const ImageHistogram* histogram) const;
     int SeriesCount() const { return static_cast<int>(series_.size()); }
     void SetZones(int low, int high);
-    int ZoneLow() const { return zoneLow_; }
-    int ZoneHigh() const { return zoneHigh_; }
     int Levels() const { return levels_; }
 
     // Set by the owner, which repaints after changing gridOn.

@@ -35,7 +35,6 @@ class CImageButton : public CButton {
     void SetIconAlignment(IconAlignment alignment);
 
     void SetFlat(bool flat);
-    bool IsFlat() const { return flat_; }
     // Only in toggle mode; a push button stays as it is.
     void SetCheck(bool checked);
     bool GetCheck() const;
@@ -52,7 +51,6 @@ class CImageButton : public CButton {
     void CancelHover();
 
     bool IsHovered() const { return hover_; }
-    bool IsToggleMode() const { return isCheckable(); }
 
     QSize sizeHint() const override;
 

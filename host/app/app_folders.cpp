@@ -29,7 +29,7 @@ QString DefinitionFolder() {
 }
 
 QString ExampleDefinitionFolder() {
-    const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(kInstalledExamples);
+    QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(kInstalledExamples);
     if (QDir(installed).exists()) return installed;
     return QString::fromUtf8(QORV_EXAMPLE_DEFINITIONS);
 }

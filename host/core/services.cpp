@@ -32,7 +32,7 @@ constexpr std::size_t kMonoPixel = sizeof(Sample);
 void CopyText(char* destination, const std::string& text, std::size_t capacity) {
     if (destination == nullptr) return;
     const std::size_t count = std::min(text.size(), capacity - 1);
-    std::memcpy(destination, text.data(), count);
+    text.copy(destination, count);
     std::memset(destination + count, 0, capacity - count);
 }
 

@@ -200,7 +200,8 @@ bool EvaluateCells(RunState& run, const KernelMask& mask, int x, int y, double c
         for (int row = 0; row < size; ++row) {
             const double* weights = mask.weights.Row(static_cast<std::uint32_t>(row));
             for (int column = 0; column < size; ++column) {
-                const std::size_t cell = static_cast<std::size_t>(row * size + column);
+                const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(size) +
+                                         static_cast<std::size_t>(column);
                 cellValues[cell] =
                     CellValue<decltype(op)::value>(weights[column], values[cell], centre, scale);
             }
@@ -369,14 +370,15 @@ bool ComputeMask(RunState& run, int size) {
     const bool program = HasCode(kernel.computedMaskProgram);
     double sum = 0.0;
     double smallest = DBL_MAX;
-    double largest = DBL_MIN;  // the smallest positive double, as the format has always had it
+    double largest = DBL_MIN;     // the smallest positive double, as the format has always had it
+    const int centre = size / 2;  // x and y count from the centre cell
     for (int row = 0; row < size; ++row) {
         double* weights = mask.weights.Row(static_cast<std::uint32_t>(row));
         for (int column = 0; column < size; ++column) {
             double weight = 0.0;
             if (program) {
-                run.vars.x->value = column - size / 2;
-                run.vars.y->value = row - size / 2;
+                run.vars.x->value = column - centre;
+                run.vars.y->value = row - centre;
                 run.vars.val->value = 0.0;
                 if (!Run(kernel.computedMaskProgram, weight, run.error)) return false;
             }

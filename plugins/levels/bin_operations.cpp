@@ -3,6 +3,7 @@
 #include "plugins/levels/histogram_operations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace qorv::levels {
@@ -62,7 +63,7 @@ Bins EqualizeMap(const Bins& bins, unsigned low, unsigned high, double windowCou
     double share = 0.0;
     for (unsigned i = window.low; i <= window.high; ++i) {
         share += bins[i] / windowCount;
-        const auto offset = static_cast<long long>((window.high - window.low) * share + 0.5);
+        const auto offset = static_cast<long long>(std::floor((window.high - window.low) * share + 0.5));
         map[i] =
             static_cast<std::uint32_t>(std::clamp<long long>(window.low + offset, window.low, window.high));
     }

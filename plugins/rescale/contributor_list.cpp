@@ -32,7 +32,7 @@ ContributorList BuildContributorList(int position, double scale, int extent, con
     const int right = static_cast<int>(std::ceil(center + halfWidth));
 
     ContributorList list;
-    list.reserve(static_cast<std::size_t>(right - left + 1));
+    list.reserve(static_cast<std::size_t>(right - left) + 1);
     double sum = 0.0;
     for (int index = left; index <= right; ++index) {
         const double offset = center - index;

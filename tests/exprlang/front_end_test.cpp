@@ -182,7 +182,7 @@ TEST(ExprFrontEnd, ExpansionTakesFreshNumbersAcrossParses) {
 TEST(ExprFrontEnd, RunawayExpansionFailsWithAMessage) {
     std::string text = "x";
     for (int i = 0; i < 40; ++i)
-        text = "(inc " + text + ")";  // each level doubles the text
+        text.insert(0, "(inc ").append(")");  // each level doubles the text
     EXPECT_EQ(CompileMessage(text), "Macro expansion grows beyond 4194304 characters!");
 
     ExprFunction program("(self 1)");

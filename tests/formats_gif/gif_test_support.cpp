@@ -11,6 +11,7 @@ namespace qorv::gif_test {
 
 std::vector<Rgb> PatternPalette(int colours, int seed) {
     std::vector<Rgb> palette;
+    palette.reserve(static_cast<std::size_t>(colours));
     for (int k = 0; k < colours; ++k)
         palette.push_back({static_cast<std::uint8_t>((k * 37 + seed * 11) % 256),
                            static_cast<std::uint8_t>((k * 91 + 17 + seed * 5) % 256),

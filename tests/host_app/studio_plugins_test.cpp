@@ -191,6 +191,7 @@ TEST_F(StudioPluginsTest, AllImagesAreProcessedByTheKeptDialogWhichIsFinished) {
           PatternImage(4, 4, false, false, 3)});
     window.SelectImage(1);
     std::vector<std::vector<Sample>> expected;
+    expected.reserve(3);
     for (int index = 0; index < 3; ++index)
         expected.push_back(RedShifted(*Image(index).picture, 5));
     QAction* allImages = ProcessEntry("&All Images of the Document");

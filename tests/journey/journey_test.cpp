@@ -1,4 +1,4 @@
-// A new user's first session, in the real window with every plug-in of the
+// A new user's first run, in the real window with every plug-in of the
 // build loaded into the one host, under a German locale: open the harbour
 // photograph from the Open dialog, run each of the six processors from the
 // Process menu with an Apply and a Commit, open both viewers, save the

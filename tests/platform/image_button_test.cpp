@@ -173,10 +173,9 @@ class UrlCatcher : public QObject {
     Q_OBJECT
 
   public:
+    // Called by name, as the desktop services call a URL handler.
+    Q_INVOKABLE void Open(const QUrl& url) { opened.push_back(url); }
     std::vector<QUrl> opened;
-
-  public slots:
-    void Open(const QUrl& url) { opened.push_back(url); }
 };
 
 TEST_F(ImageButtonTest, PushButtonOpensItsAddressAndToggleDoesNot) {

@@ -71,7 +71,8 @@ void ChooseLine(QWidget& dialog, int id, const QString& text) {
 // windows opened by a handler of a window that is still closing are found.
 // A window the body leaves open is closed, so that a failed check never
 // hangs the run.
-void WhenWindowOpens(std::function<bool(QWidget*)> matches, std::function<void(QWidget&)> body) {
+void WhenWindowOpens(const std::function<bool(QWidget*)>& matches,
+                     const std::function<void(QWidget&)>& body) {
     auto* timer = new QTimer;
     auto deadline = std::make_shared<int>(500);
     QObject::connect(timer, &QTimer::timeout, [timer, deadline, matches, body] {
@@ -167,8 +168,8 @@ std::vector<Sample> Expected(const Plane& source, double amount) {
         for (int x = 0; x < width; ++x) {
             double sum = 0.0;
             for (int i = 0; i < 9; ++i) {
-                const Sample sample = red[static_cast<std::size_t>(fold(y + i / 3 - 1, height) * width +
-                                                                   fold(x + i % 3 - 1, width))];
+                const Sample sample = red[static_cast<std::size_t>(fold(y + i / 3 - 1, height)) * width +
+                                          fold(x + i % 3 - 1, width)];
                 sum += std::atof(kWeights[i]) * (sample * kUnit);
             }
             out.push_back(UnitToSample(sum * (0.5 + amount)));

@@ -9,6 +9,7 @@
 #include "plugins/convolve/kernel_compile.h"
 #include "plugins/convolve/kernel_definition.h"
 #include "plugins/convolve/kernel_engine.h"
+#include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
 
@@ -60,16 +61,7 @@ inline std::unique_ptr<Plane> RandomPlane(int width, int height, unsigned seed) 
     return plane;
 }
 
-// One component of a colour plane: 0 red, 1 green, 2 blue.
-inline std::vector<Sample> Component(const Plane& plane, int channel) {
-    std::vector<Sample> samples;
-    for (int y = 0; y < plane.Height(); ++y) {
-        const Sample* row = plane.Row<Sample>(y);
-        for (int x = 0; x < plane.Width(); ++x)
-            samples.push_back(row[3 * x + channel]);
-    }
-    return samples;
-}
+using test_support::Component;
 
 // A fresh kernel of one explicit mask.
 inline KernelDefinition NewKernel() {

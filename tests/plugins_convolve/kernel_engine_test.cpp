@@ -44,7 +44,7 @@ struct Image {
         const int row = Fold(y, height, mode);
         const int column = Fold(x, width, mode);
         if (row < 0 || column < 0) return constant * kUnit;
-        return samples[static_cast<std::size_t>(row * width + column)] * kUnit;
+        return samples[static_cast<std::size_t>(row) * width + column] * kUnit;
     }
 };
 
@@ -58,7 +58,7 @@ std::vector<Sample> Reference(const Image& image, int size, const std::vector<do
     const int half = size / 2;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const Sample sample = image.samples[static_cast<std::size_t>(y * image.width + x)];
+            const Sample sample = image.samples[static_cast<std::size_t>(y) * image.width + x];
             const double centre = sample * kUnit;
             if (centre < settings.low || centre >= settings.high) {
                 out.push_back(sample);
@@ -109,6 +109,7 @@ TEST_F(KernelEngineTest, WeightedSumsMatchTheDefinitionInEveryBoundaryMode) {
         auto source = RandomPlane(shape.width, shape.height, 7 + shape.size);
         Image image{shape.width, shape.height, Component(*source, 0)};
         std::vector<double> weights;
+        weights.reserve(static_cast<std::size_t>(shape.size) * shape.size);
         for (int i = 0; i < shape.size * shape.size; ++i)
             weights.push_back(((i * 37) % 11 - 4) / 9.0);
         KernelDefinition kernel = NewKernel();
@@ -268,7 +269,7 @@ TEST_F(KernelEngineTest, ProgramsSeeTheirVariables) {
     const auto result = Component(destination, 0);
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
-            const double value = input[static_cast<std::size_t>(y * 6 + x)] * kUnit;
+            const double value = input[static_cast<std::size_t>(y) * 6 + x] * kUnit;
             const double expected = 0.0 + 1.0 * value + 6.0 / (5.0 * 1.0) + y / 100.0 + x / 1000.0;
             EXPECT_EQ(result[static_cast<std::size_t>(y * 6 + x)], UnitToSample(expected)) << x << "," << y;
         }

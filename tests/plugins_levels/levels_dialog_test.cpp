@@ -302,7 +302,7 @@ TEST_F(LevelsDialogTest, EqualizeMapsByTheReadPlaneAndRepeatsThatMap) {
     ASSERT_NE(outcome.kept, kUntouched);
     ASSERT_NE(outcome.kept, nullptr);
     const Window window = Window::OfBins(20, 255);
-    const Bins map = EqualizationMap(CountBins(Channel(*source, kRed)), 20, 255);
+    const Bins map = EqualizationMap(CountBins(Component(*source, kRed)), 20, 255);
     const PlanePtr expected = MapChannel(*source, kRed, [&](Sample s) { return Equalized(s, map, window); });
     EXPECT_TRUE(destination == *expected);
 

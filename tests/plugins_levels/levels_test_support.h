@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/core/host.h"
+#include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
 
@@ -130,16 +131,7 @@ inline PlanePtr RandomPlane(int width, int height, unsigned seed) {
     return plane;
 }
 
-// One component of a colour plane (0 red, 1 green, 2 blue).
-inline std::vector<Sample> Channel(const Plane& plane, int channel) {
-    std::vector<Sample> samples;
-    for (int y = 0; y < plane.Height(); ++y) {
-        const Sample* row = plane.Row<Sample>(y);
-        for (int x = 0; x < plane.Width(); ++x)
-            samples.push_back(row[3 * x + channel]);
-    }
-    return samples;
-}
+using test_support::Component;
 
 // A plane whose one channel went through a function and the others stayed.
 inline PlanePtr MapChannel(const Plane& source, int channel, const std::function<Sample(Sample)>& map) {
