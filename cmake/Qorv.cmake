@@ -64,7 +64,7 @@ endfunction()
 # qorvFindResource.  A library built for tests names its own folder, so that
 # the host never finds it among the real plug-ins.
 function(qorv_add_plugin name)
-    cmake_parse_arguments(PLUGIN "" "OUTPUT_DIRECTORY" "SOURCES;LIBS;RESOURCES" ${ARGN})
+    cmake_parse_arguments(PLUGIN "" "OUTPUT_DIRECTORY;HELP" "SOURCES;LIBS;RESOURCES" ${ARGN})
     set(target Qorv_${name})
     if(NOT PLUGIN_OUTPUT_DIRECTORY)
         set(PLUGIN_OUTPUT_DIRECTORY "${QORV_PLUGIN_DIR}")
@@ -80,6 +80,18 @@ function(qorv_add_plugin name)
         "-Wl,--version-script=${QORV_EXPORT_MAP}" -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,-Bsymbolic)
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     qorv_add_resources(${target} ${PLUGIN_RESOURCES})
+    if(PLUGIN_HELP)
+        # The compiled help: one HTML page beside the library, under the name
+        # the dialog's F1 opens.
+        set(help "${PLUGIN_OUTPUT_DIRECTORY}/${target}.chm")
+        add_custom_command(
+            OUTPUT "${help}"
+            COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/${PLUGIN_HELP}" "${help}"
+            DEPENDS "${PLUGIN_HELP}"
+            COMMENT "Installing the help of ${target}")
+        add_custom_target(${target}_help ALL DEPENDS "${help}")
+        add_dependencies(${target} ${target}_help)
+    endif()
     if(PLUGIN_OUTPUT_DIRECTORY STREQUAL QORV_PLUGIN_DIR)
         set_property(GLOBAL APPEND PROPERTY QORV_PLUGINS ${target})
     endif()

@@ -3,9 +3,6 @@
 #include "resource.h"
 #include "ui_redimension_dialog.h"
 
-#include "platform/control_id.h"
-#include "platform/message_box.h"
-
 namespace qorv::canvas {
 namespace {
 
@@ -34,8 +31,9 @@ CRedimensionDialog::CRedimensionDialog(QWidget* parent, bool keepDialog, const P
     : CSizeDialog(parent, keepDialog, planes, QStringLiteral("Qorv_Canvas")),
       ui_(std::make_unique<Ui::RedimensionDialog>()) {
     ui_->setupUi(this);
-    widthEdit_ = ui_->widthSpin->findChild<QLineEdit*>();
-    heightEdit_ = ui_->heightSpin->findChild<QLineEdit*>();
+    AttachSizeControls({ui_->widthSpin, ui_->heightSpin, ui_->lockButton, ui_->aspectButton,
+                        ui_->cumulativeButton, ui_->applyButton, ui_->commitButton, ui_->cancelButton,
+                        ui_->colourButton, kColourButton, kStartColour});
     anchorButtons_ = {ui_->anchorTopLeft,    ui_->anchorTopMiddle,    ui_->anchorTopRight,
                       ui_->anchorMiddleLeft, ui_->anchorCenter,       ui_->anchorMiddleRight,
                       ui_->anchorBottomLeft, ui_->anchorBottomMiddle, ui_->anchorBottomRight};
@@ -73,25 +71,11 @@ void CRedimensionDialog::OnInitDialog() {
     ui_->presetCombo->setCurrentIndex(presetIndex_);
 
     ui_->customRadio->setChecked(true);
-    ShowSize(widthEdit_, width_);
-    ShowSize(heightEdit_, height_);
-
-    SetUpImageButton(ui_->lockButton, kLockOnIcon, kLockOffIcon, "Toggle Locked Dimensions", true);
-    SetUpImageButton(ui_->aspectButton, kAspectOnIcon, kAspectOffIcon, "Toggle Maintain Aspect Ratio", false);
-    SetUpImageButton(ui_->cumulativeButton, kCumulativeOnIcon, kCumulativeOffIcon,
-                     "Toggle Cumulative On and Off", false);
+    SetUpSizeControls({kLockOnIcon, kLockOffIcon, kAspectOnIcon, kAspectOffIcon, kCumulativeOnIcon,
+                       kCumulativeOffIcon, kApplyIcon, kCommitIcon, kCancelIcon});
     for (int anchor = 0; anchor < kAnchorCount; ++anchor)
         SetUpImageButton(anchorButtons_[static_cast<std::size_t>(anchor)], kAnchorIcons[anchor], 0,
                          kAnchorTooltips[anchor], anchor == anchor_);
-    SetUpImageButton(ui_->applyButton, kApplyIcon, 0, "Apply to Image and Preview", false);
-    SetUpImageButton(ui_->commitButton, kCommitIcon, 0, "Commit Changes to Image and Exit", false);
-    SetUpImageButton(ui_->cancelButton, kCancelIcon, 0, "Cancel Changes to Image and Exit", false);
-
-    SetControlId(ui_->colourButton, kColourButton);
-    colourButton_.Attach(kColourButton, this, kStartColour, CColorButton::kCaptionColor,
-                         CColorButton::kDisabledCaptionColor, CColorButton::kBorderDepth);
-
-    SetUpCommands(ui_->cumulativeButton, ui_->applyButton, ui_->commitButton);
     UpdateControls();
     MapMessages();
 }
@@ -109,19 +93,9 @@ void CRedimensionDialog::MapMessages() {
         presetIndex_ = selected;
         SettingChanged();
     });
-    MapTextChange(widthEdit_, [this] { OnSizeText(Axis::Width, widthEdit_, heightEdit_); });
-    MapTextChange(heightEdit_, [this] { OnSizeText(Axis::Height, widthEdit_, heightEdit_); });
-    MapClick(ui_->lockButton, [this] {
-        lockDimensions_ = ui_->lockButton->GetCheck();
-        UpdateControls();
-    });
-    MapClick(ui_->aspectButton, [this] {
-        maintainAspect_ = ui_->aspectButton->GetCheck();
-        if (maintainAspect_) ComputeAspectRatio();
-    });
+    MapSizeMessages();
     for (int anchor = 0; anchor < kAnchorCount; ++anchor)
         MapClick(anchorButtons_[static_cast<std::size_t>(anchor)], [this, anchor] { SelectAnchor(anchor); });
-    MapClick(&colourButton_, [this] { ChooseColour(colourButton_); });
     MapClick(ui_->applyButton, [this] { OnApply(); });
 }
 
@@ -153,12 +127,7 @@ void CRedimensionDialog::SelectAnchor(int anchor) {
 void CRedimensionDialog::OnApply() {
     int width = 0, height = 0;
     if (ui_->customRadio->isChecked()) {
-        const auto refuse = [this](const char* message, QWidget* field) {
-            ShowMessage(this, QString::fromUtf8(message));
-            field->setFocus();
-        };
-        if (width_ <= 0) return refuse("Width must be positive!", widthEdit_);
-        if (height_ <= 0) return refuse("Height must be positive!", heightEdit_);
+        if (!TypedSizePositive(true)) return;
         width = width_;
         height = height_;
     } else {

@@ -38,18 +38,15 @@ class CRedimensionDialog final : public CSizeDialog {
     };
 
     void MapMessages();
-    void UpdateControls();
+    void UpdateControls() override;
     // From the two size fields, not the image.
-    void ComputeAspectRatio();
+    void ComputeAspectRatio() override;
     void SelectAnchor(int anchor);
     void OnApply();
     ApplyOutcome ApplyRedimension(const PlaneSet& planes);
 
     std::unique_ptr<Ui::RedimensionDialog> ui_;
-    QLineEdit* widthEdit_ = nullptr;
-    QLineEdit* heightEdit_ = nullptr;
     std::array<CImageButton*, kAnchorCount> anchorButtons_{};
-    CColorButton colourButton_;
     CanvasAnchor anchor_ = kCenter;
     int presetIndex_ = 0;
     AppliedSettings applied_;

@@ -1,6 +1,7 @@
 #include "plugins/common/size_dialog.h"
 
 #include "framework/core/host_guards.h"
+#include "platform/control_id.h"
 #include "platform/edit_text.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
@@ -43,14 +44,63 @@ void CSizeDialog::SetUpImageButton(CImageButton* button, int activeIcon, int ina
     button->SetCheck(checked);
 }
 
-void CSizeDialog::SetUpCommands(CImageButton* cumulative, CImageButton* apply, CImageButton* commit) {
-    cumulativeButton_ = cumulative;
-    applyButton_ = apply;
-    commitButton_ = commit;
-    if (keepDialog_) cumulativeButton_->hide();
-    applyButton_->setEnabled(false);
-    commitButton_->setEnabled(false);
-    MapClick(cumulativeButton_, [this] { OnCumulativeClick(); });
+void CSizeDialog::AttachSizeControls(const SizeControls& controls) {
+    controls_ = controls;
+    widthEdit_ = controls.widthSpin->findChild<QLineEdit*>();
+    heightEdit_ = controls.heightSpin->findChild<QLineEdit*>();
+}
+
+void CSizeDialog::SetUpSizeControls(const SizeIcons& icons) {
+    ShowSize(widthEdit_, width_);
+    ShowSize(heightEdit_, height_);
+    SetUpImageButton(controls_.lock, icons.lockOn, icons.lockOff, "Toggle Locked Dimensions",
+                     lockDimensions_);
+    SetUpImageButton(controls_.aspect, icons.aspectOn, icons.aspectOff, "Toggle Maintain Aspect Ratio",
+                     maintainAspect_);
+    SetUpImageButton(controls_.cumulative, icons.cumulativeOn, icons.cumulativeOff,
+                     "Toggle Cumulative On and Off", false);
+    SetUpImageButton(controls_.apply, icons.apply, 0, "Apply to Image and Preview", false);
+    SetUpImageButton(controls_.commit, icons.commit, 0, "Commit Changes to Image and Exit", false);
+    SetUpImageButton(controls_.cancel, icons.cancel, 0, "Cancel Changes to Image and Exit", false);
+    if (keepDialog_) controls_.cumulative->hide();
+    controls_.apply->setEnabled(false);
+    controls_.commit->setEnabled(false);
+
+    SetControlId(controls_.colour, controls_.colourId);
+    colourButton_.Attach(controls_.colourId, this, controls_.startColour, CColorButton::kCaptionColor,
+                         CColorButton::kDisabledCaptionColor, CColorButton::kBorderDepth);
+}
+
+void CSizeDialog::MapSizeMessages() {
+    MapTextChange(widthEdit_, [this] {
+        if (OnSizeText(Axis::Width)) UpdateControls();
+    });
+    MapTextChange(heightEdit_, [this] {
+        if (OnSizeText(Axis::Height)) UpdateControls();
+    });
+    MapClick(controls_.lock, [this] {
+        lockDimensions_ = controls_.lock->GetCheck();
+        UpdateControls();
+    });
+    MapClick(controls_.aspect, [this] {
+        maintainAspect_ = controls_.aspect->GetCheck();
+        if (maintainAspect_) ComputeAspectRatio();
+    });
+    MapClick(controls_.cumulative, [this] { OnCumulativeClick(); });
+    MapClick(&colourButton_, [this] { ChooseColour(); });
+}
+
+bool CSizeDialog::TypedSizePositive(bool showMessages) {
+    const auto refuse = [&](const char* message, QWidget* field) {
+        if (showMessages) {
+            ShowMessage(this, QString::fromUtf8(message));
+            field->setFocus();
+        }
+        return false;
+    };
+    if (width_ <= 0) return refuse("Width must be positive!", widthEdit_);
+    if (height_ <= 0) return refuse("Height must be positive!", heightEdit_);
+    return true;
 }
 
 int CSizeDialog::FieldInteger(const QString& text) {
@@ -65,12 +115,12 @@ int CSizeDialog::FieldInteger(const QString& text) {
     return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
-bool CSizeDialog::OnSizeText(Axis changed, QLineEdit* widthEdit, QLineEdit* heightEdit) {
+bool CSizeDialog::OnSizeText(Axis changed) {
     const bool widthChanged = changed == Axis::Width;
     int& value = widthChanged ? width_ : height_;
     int& other = widthChanged ? height_ : width_;
     const int old = value;
-    value = FieldInteger((widthChanged ? widthEdit : heightEdit)->text());
+    value = FieldInteger((widthChanged ? widthEdit_ : heightEdit_)->text());
     if ((lockDimensions_ || maintainAspect_) && !updatingEdits_) {
         if (maintainAspect_)
             other =
@@ -78,7 +128,7 @@ bool CSizeDialog::OnSizeText(Axis changed, QLineEdit* widthEdit, QLineEdit* heig
         else
             other = static_cast<int>(
                 std::clamp<long long>(static_cast<long long>(other) + value - old, INT_MIN, INT_MAX));
-        ShowSize(widthChanged ? heightEdit : widthEdit, other);
+        ShowSize(widthChanged ? heightEdit_ : widthEdit_, other);
     }
     if (value == old) return false;
     changesPending_ = true;
@@ -102,15 +152,16 @@ void CSizeDialog::UpdatePreviewState(bool withdrawAlways) {
         Host().imageChanged(kSizeMayChange, 0, 0, nullptr, nullptr);
         previewShown_ = false;
     }
-    if (applyButton_ != nullptr) applyButton_->setEnabled(changesPending_);
+    if (controls_.apply != nullptr) controls_.apply->setEnabled(changesPending_);
 }
 
 void CSizeDialog::OnCumulativeClick() {
-    cumulative_ = cumulativeButton_->GetCheck();
-    if (cumulative_) applyButton_->setEnabled(changesPending_);
+    cumulative_ = controls_.cumulative->GetCheck();
+    if (cumulative_) controls_.apply->setEnabled(changesPending_);
 }
 
-void CSizeDialog::ChooseColour(CColorButton& button) {
+void CSizeDialog::ChooseColour() {
+    CColorButton& button = colourButton_;
     Sample rgb[] = {ByteToSample(RedOf(button.faceColor)), ByteToSample(GreenOf(button.faceColor)),
                     ByteToSample(BlueOf(button.faceColor))};
     if (Host().chooseColor == nullptr || Host().chooseColor(this, rgb) == 0) return;
@@ -134,14 +185,14 @@ void CSizeDialog::FinishApply(ApplyOutcome outcome) {
     switch (outcome) {
         case ApplyOutcome::Applied:
             changesPending_ = false;
-            applyButton_->setEnabled(false);
+            controls_.apply->setEnabled(false);
             previewShown_ = true;
             resultReady_ = true;
-            commitButton_->setEnabled(true);
+            controls_.commit->setEnabled(true);
             break;
         case ApplyOutcome::FailedDestinationWritten:
             resultReady_ = false;
-            commitButton_->setEnabled(false);
+            controls_.commit->setEnabled(false);
             if (previewShown_) UpdatePreviewState(true);
             break;
         case ApplyOutcome::Failed:

@@ -12,6 +12,7 @@
 #include "platform/dialog.h"
 #include "plugins/common/size_apply.h"
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QString>
 
@@ -27,26 +28,54 @@ class CSizeDialog : public CDialog {
     // anything, as a kept dialog does; false when it failed.
     virtual bool ApplyAgain(const PlaneSet& planes) = 0;
 
-    // The ids of the command buttons, the same in every such dialog.
-    static constexpr int kApplyId = 3;
-
   protected:
-    enum class Axis { Width, Height };
+    // The controls that every such dialog has and this class drives.
+    struct SizeControls {
+        QAbstractSpinBox* widthSpin;
+        QAbstractSpinBox* heightSpin;
+        CImageButton* lock;
+        CImageButton* aspect;
+        CImageButton* cumulative;
+        CImageButton* apply;
+        CImageButton* commit;
+        CImageButton* cancel;
+        QWidget* colour;  // the fill colour's button
+        int colourId;
+        COLORREF startColour;
+    };
+    // The plug-in's icons for them: active, then inactive for a toggle.
+    struct SizeIcons {
+        int lockOn, lockOff;
+        int aspectOn, aspectOff;
+        int cumulativeOn, cumulativeOff;
+        int apply, commit, cancel;
+    };
+
+    // From the constructor, once the form is set up.
+    void AttachSizeControls(const SizeControls& controls);
+    // From OnInitDialog: the fields show the source size; the buttons get
+    // their icons, tooltips and start states; the cumulative toggle is hidden
+    // for a kept dialog, which never runs cumulatively; Apply and Commit
+    // start disabled.
+    void SetUpSizeControls(const SizeIcons& icons);
+    // Maps what the shared controls do: a size field's text couples the
+    // other field, lock and aspect toggle the coupling, the cumulative
+    // toggle and the colour chooser.
+    void MapSizeMessages();
 
     // Gives an image button its icons, tooltip and start state.
     static void SetUpImageButton(CImageButton* button, int activeIcon, int inactiveIcon, const char* tooltip,
                                  bool checked);
-    // Sets up the cumulative toggle and the Apply and Commit buttons, which
-    // start disabled; the toggle is hidden for a kept dialog, which never
-    // runs cumulatively.
-    void SetUpCommands(CImageButton* cumulative, CImageButton* apply, CImageButton* commit);
 
-    // A size field's text changed: reads it, couples the other field when
-    // the dimensions are locked or the aspect ratio is kept, and returns
-    // true when the value changed (the change is then pending).
-    bool OnSizeText(Axis changed, QLineEdit* widthEdit, QLineEdit* heightEdit);
-    // Writes a size into its field as the program, without coupling.
-    void ShowSize(QLineEdit* edit, int value);
+    // The aspect ratio that a kept aspect couples the fields by.
+    virtual void ComputeAspectRatio() = 0;
+    // Enables the controls as the dialog's state allows; also after a size
+    // field changed the size.
+    virtual void UpdateControls() = 0;
+
+    // The typed width and height must both be positive; otherwise false,
+    // with a message and the field focused when showMessages.
+    bool TypedSizePositive(bool showMessages);
 
     // A setting changed: the change is pending and a non-cumulative preview
     // goes.
@@ -55,10 +84,6 @@ class CSizeDialog : public CDialog {
     // shown; Apply is enabled exactly while a change is pending.
     void UpdatePreviewState(bool withdrawAlways);
     void OnCumulativeClick();
-    // Opens the host's colour chooser on the button's colour; a chosen
-    // colour becomes the button's face and a pending change.
-    void ChooseColour(CColorButton& button);
-
     // A new size must have pixels and stay within the pixel limit of an
     // image; otherwise false, with a message when showMessages.
     bool AcceptableNewSize(double width, double height, bool showMessages);
@@ -87,13 +112,26 @@ class CSizeDialog : public CDialog {
     bool previewShown_ = false;
     bool cumulative_ = false;
     double aspectRatio_ = 1.0;
+    QLineEdit* widthEdit_ = nullptr;
+    QLineEdit* heightEdit_ = nullptr;
+    CColorButton colourButton_;
 
   private:
+    enum class Axis { Width, Height };
+
+    // A size field's text changed: reads it, couples the other field when
+    // the dimensions are locked or the aspect ratio is kept, and returns
+    // true when the value changed (the change is then pending).
+    bool OnSizeText(Axis changed);
+    // Writes a size into its field as the program, without coupling.
+    void ShowSize(QLineEdit* edit, int value);
+    // Opens the host's colour chooser on the fill colour; a chosen colour
+    // becomes the button's face and a pending change.
+    void ChooseColour();
+
     const QString pluginName_;
     bool resultReady_ = false;  // the destination holds a complete applied result
-    CImageButton* cumulativeButton_ = nullptr;
-    CImageButton* applyButton_ = nullptr;
-    CImageButton* commitButton_ = nullptr;
+    SizeControls controls_{};
 };
 
 // The run hooks of such a processor: the modal dialog, and the kept dialog

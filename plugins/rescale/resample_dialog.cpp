@@ -4,7 +4,6 @@
 #include "resource.h"
 #include "ui_resample_dialog.h"
 
-#include "platform/control_id.h"
 #include "platform/edit_text.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
@@ -39,9 +38,16 @@ CResampleDialog::CResampleDialog(QWidget* parent, bool keepDialog, const PlaneSe
     : CSizeDialog(parent, keepDialog, planes, QStringLiteral("Qorv_Rescale")),
       ui_(std::make_unique<Ui::ResampleDialog>()) {
     ui_->setupUi(this);
-    widthEdit_ = ui_->widthSpin->findChild<QLineEdit*>();
-    heightEdit_ = ui_->heightSpin->findChild<QLineEdit*>();
-    boundaryButtons_ = {ui_->mirrorButton, ui_->periodicButton, ui_->extendedEdgeButton, ui_->constantButton};
+    AttachSizeControls({ui_->widthSpin, ui_->heightSpin, ui_->lockButton, ui_->aspectButton,
+                        ui_->cumulativeButton, ui_->applyButton, ui_->commitButton, ui_->cancelButton,
+                        ui_->colourButton, kColourButton, kStartColour});
+    // The constant is the fill colour, chosen through its own button.
+    boundary_.Attach({ui_->mirrorButton, ui_->periodicButton, ui_->extendedEdgeButton, ui_->constantButton},
+                     nullptr,
+                     {{kMirrorButton, kMirrorButton + 1, kMirrorButton + 2, kMirrorButton + 3},
+                      {kMirrorIcon, kPeriodicIcon, kExtendedEdgeIcon, kConstantIcon},
+                      {kMirrorOffIcon, kPeriodicOffIcon, kExtendedEdgeOffIcon, kConstantOffIcon},
+                      0});
     ComputeAspectRatio();
 }
 
@@ -49,8 +55,7 @@ CResampleDialog::~CResampleDialog() = default;
 
 void CResampleDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Control(ui_->cumulativeButton, kCumulativeButton);
-    for (int mode = 0; mode < 4; ++mode)
-        exchange.Control(boundaryButtons_[static_cast<std::size_t>(mode)], kMirrorButton + mode);
+    boundary_.DoDataExchange(exchange);
     exchange.Control(widthEdit_, kWidthEdit);
     exchange.Control(heightEdit_, kHeightEdit);
     exchange.Control(ui_->widthSpin, kWidthSpin);
@@ -80,29 +85,10 @@ void CResampleDialog::OnInitDialog() {
     SetEditText(ui_->factorEdit, QString::fromStdString(FormatNumber(kFactorPresets[kTypedFactor].factor)));
 
     ui_->sizeRadio->setChecked(true);
-    ShowSize(widthEdit_, width_);
-    ShowSize(heightEdit_, height_);
-
-    SetUpImageButton(ui_->lockButton, kLockOnIcon, kLockOffIcon, "Toggle Locked Dimensions", true);
-    SetUpImageButton(ui_->aspectButton, kAspectOnIcon, kAspectOffIcon, "Toggle Maintain Aspect Ratio", false);
-    SetUpImageButton(ui_->mirrorButton, kMirrorIcon, kMirrorOffIcon, "Mirror Boundary Handling", true);
-    SetUpImageButton(ui_->periodicButton, kPeriodicIcon, kPeriodicOffIcon, "Periodic Boundary Handling",
-                     false);
-    SetUpImageButton(ui_->extendedEdgeButton, kExtendedEdgeIcon, kExtendedEdgeOffIcon,
-                     "Extended Edge Boundary Handling", false);
-    SetUpImageButton(ui_->constantButton, kConstantIcon, kConstantOffIcon, "Constant Boundary Handling",
-                     false);
-    SetUpImageButton(ui_->cumulativeButton, kCumulativeOnIcon, kCumulativeOffIcon,
-                     "Toggle Cumulative On and Off", false);
-    SetUpImageButton(ui_->applyButton, kApplyIcon, 0, "Apply to Image and Preview", false);
-    SetUpImageButton(ui_->commitButton, kCommitIcon, 0, "Commit Changes to Image and Exit", false);
-    SetUpImageButton(ui_->cancelButton, kCancelIcon, 0, "Cancel Changes to Image and Exit", false);
-
-    ui_->colourArrow->setEnabled(false);
-    SetControlId(ui_->colourButton, kColourButton);
-    colourButton_.Attach(kColourButton, this, kStartColour, CColorButton::kCaptionColor,
-                         CColorButton::kDisabledCaptionColor, CColorButton::kBorderDepth);
-    colourButton_.setEnabled(false);
+    SetUpSizeControls({kLockOnIcon, kLockOffIcon, kAspectOnIcon, kAspectOffIcon, kCumulativeOnIcon,
+                       kCumulativeOffIcon, kApplyIcon, kCommitIcon, kCancelIcon});
+    boundary_.OnInitDialog();
+    ShowBoundaryColour();
 
     for (QComboBox* combo : {ui_->upscaleCombo, ui_->downscaleCombo}) {
         combo->setUpdatesEnabled(false);
@@ -112,7 +98,6 @@ void CResampleDialog::OnInitDialog() {
         combo->setCurrentIndex(kLanczosFilter);
     }
 
-    SetUpCommands(ui_->cumulativeButton, ui_->applyButton, ui_->commitButton);
     UpdateControls();
     MapMessages();
 }
@@ -125,26 +110,13 @@ void CResampleDialog::MapMessages() {
     MapClick(ui_->factorRadio, modeChanged);
     MapClick(ui_->sizeRadio, modeChanged);
     MapSelChange(ui_->factorCombo, modeChanged);
-    MapTextChange(widthEdit_, [this] {
-        if (OnSizeText(Axis::Width, widthEdit_, heightEdit_)) UpdateControls();
-    });
-    MapTextChange(heightEdit_, [this] {
-        if (OnSizeText(Axis::Height, widthEdit_, heightEdit_)) UpdateControls();
-    });
-    MapClick(ui_->lockButton, [this] {
-        lockDimensions_ = ui_->lockButton->GetCheck();
-        UpdateControls();
-    });
-    MapClick(ui_->aspectButton, [this] {
-        maintainAspect_ = ui_->aspectButton->GetCheck();
-        if (maintainAspect_) ComputeAspectRatio();
-    });
+    MapSizeMessages();
     MapSelChange(ui_->upscaleCombo, [this] { SettingChanged(); });
     MapSelChange(ui_->downscaleCombo, [this] { SettingChanged(); });
-    for (int mode = 0; mode < 4; ++mode)
-        MapClick(boundaryButtons_[static_cast<std::size_t>(mode)],
-                 [this, mode] { SelectBoundaryMode(mode); });
-    MapClick(&colourButton_, [this] { ChooseColour(colourButton_); });
+    boundary_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] {
+        ShowBoundaryColour();
+        SettingChanged();
+    });
     MapClick(ui_->applyButton, [this] { OnApply(); });
 }
 
@@ -188,8 +160,7 @@ bool CResampleDialog::ComputeTargetSize(bool showMessages, unsigned& newWidth, u
     };
     double width = 0, height = 0;
     if (ui_->sizeRadio->isChecked()) {
-        if (width_ <= 0) return refuse("Width must be positive!", widthEdit_);
-        if (height_ <= 0) return refuse("Height must be positive!", heightEdit_);
+        if (!TypedSizePositive(showMessages)) return false;
         width = width_;
         height = height_;
     } else {
@@ -208,19 +179,10 @@ bool CResampleDialog::ComputeTargetSize(bool showMessages, unsigned& newWidth, u
     return true;
 }
 
-void CResampleDialog::SelectBoundaryMode(int mode) {
-    CImageButton* button = boundaryButtons_[static_cast<std::size_t>(mode)];
-    if (!button->GetCheck()) {
-        // One mode is always chosen: the current one cannot be switched off.
-        button->SetCheck(true);
-        return;
-    }
-    boundaryButtons_[static_cast<std::size_t>(boundaryMode_)]->SetCheck(false);
-    const bool constant = mode == static_cast<int>(BoundaryMode::Constant);
+void CResampleDialog::ShowBoundaryColour() {
+    const bool constant = boundary_.mode() == BoundaryMode::Constant;
     ui_->colourArrow->setEnabled(constant);
     colourButton_.setEnabled(constant);
-    boundaryMode_ = mode;
-    SettingChanged();
 }
 
 void CResampleDialog::OnApply() {
@@ -228,8 +190,7 @@ void CResampleDialog::OnApply() {
     if (!ComputeTargetSize(true, width, height)) return;
     applied_ = {width,
                 height,
-                {ui_->upscaleCombo->currentIndex(), ui_->downscaleCombo->currentIndex(),
-                 static_cast<BoundaryMode>(boundaryMode_)},
+                {ui_->upscaleCombo->currentIndex(), ui_->downscaleCombo->currentIndex(), boundary_.mode()},
                 colourButton_.faceColor,
                 kOpaqueAlpha};
     FinishApply(ApplyResample(planes_));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plugins/common/size_dialog.h"
+#include "plugins/common/widgets/boundary_buttons.h"
 #include "resample_engine.h"
 
 #include <array>
@@ -39,22 +40,19 @@ class CResampleDialog final : public CSizeDialog {
     };
 
     void MapMessages();
-    void UpdateControls();
-    void ComputeAspectRatio();
+    void UpdateControls() override;
+    void ComputeAspectRatio() override;
     // The size of the image the next Apply reads: the destination when
     // cumulative, else the source.
     ImageSize CurrentSourceSize(const PlaneSet& planes) const;
     bool ComputeTargetSize(bool showMessages, unsigned& newWidth, unsigned& newHeight);
-    void SelectBoundaryMode(int mode);
+    // The fill colour is the constant, offered only in Constant mode.
+    void ShowBoundaryColour();
     void OnApply();
     ApplyOutcome ApplyResample(const PlaneSet& planes);
 
     std::unique_ptr<Ui::ResampleDialog> ui_;
-    QLineEdit* widthEdit_ = nullptr;
-    QLineEdit* heightEdit_ = nullptr;
-    std::array<CImageButton*, 4> boundaryButtons_{};
-    CColorButton colourButton_;
-    int boundaryMode_ = static_cast<int>(BoundaryMode::Mirror);
+    BoundaryButtons boundary_{'g'};
     AppliedSettings applied_;
 };
 

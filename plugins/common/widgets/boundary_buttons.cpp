@@ -24,13 +24,13 @@ void BoundaryButtons::Attach(const std::array<CImageButton*, kBoundaryModeCount>
 void BoundaryButtons::DoDataExchange(DataExchange& exchange) const {
     for (int mode = 0; mode < kBoundaryModeCount; ++mode)
         exchange.Control(buttons_[mode], ids_.buttons[mode]);
-    exchange.Control(constantEdit_, ids_.constantEdit);
+    if (constantEdit_ != nullptr) exchange.Control(constantEdit_, ids_.constantEdit);
 }
 
-void BoundaryButtons::Connect(const DialogMessageMap& map, std::function<void()> changed) {
+void BoundaryButtons::Connect(const DialogMessageMap& map, const std::function<void()>& changed) {
     for (int mode = 0; mode < kBoundaryModeCount; ++mode)
         map.click(buttons_[mode], [this, mode, changed] { OnButton(mode, changed); });
-    map.focusLost(constantEdit_, [this, changed] { OnConstant(changed); });
+    if (constantEdit_ != nullptr) map.focusLost(constantEdit_, [this, changed] { OnConstant(changed); });
 }
 
 void BoundaryButtons::OnInitDialog() {
@@ -44,6 +44,7 @@ void BoundaryButtons::OnInitDialog() {
 }
 
 void BoundaryButtons::ShowConstant() {
+    if (constantEdit_ == nullptr) return;
     const bool constant = mode_ == BoundaryMode::Constant;
     SetEditText(constantEdit_,
                 constant ? QString::fromStdString(FormatNumber(constant_, constantFormat_)) : QString());

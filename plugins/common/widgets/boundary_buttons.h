@@ -1,7 +1,8 @@
 // The four boundary-mode buttons of the processing dialogs that read
-// outside the image (kernel, pixel map) and the field of the constant that
-// the Constant mode reads: the buttons act as one group of which exactly
-// one stays pressed, and the constant is kept in [0, 1].
+// outside the image (kernel, pixel map, resampling) and the field of the
+// constant that the Constant mode reads: the buttons act as one group of
+// which exactly one stays pressed, and the constant is kept in [0, 1].  A
+// dialog whose constant is chosen otherwise (a fill colour) has no field.
 #pragma once
 
 #include "framework/widgets/image_button.h"
@@ -34,11 +35,12 @@ class BoundaryButtons {
     // constant.
     explicit BoundaryButtons(char constantFormat) : constantFormat_(constantFormat) {}
 
+    // constantEdit may be null: no constant field.
     void Attach(const std::array<CImageButton*, kBoundaryModeCount>& buttons, QLineEdit* constantEdit,
                 const BoundaryButtonIds& ids);
     void DoDataExchange(DataExchange& exchange) const;
     // changed runs after the mode or the constant changed.
-    void Connect(const DialogMessageMap& map, std::function<void()> changed);
+    void Connect(const DialogMessageMap& map, const std::function<void()>& changed);
 
     // Icons, tooltips, the pressed button and the constant field.
     void OnInitDialog();
