@@ -54,6 +54,27 @@ struct ProcessorDialogIds {
     int treeImages;
 };
 
+// The base ids from a processor's resource ids, which carry the same names
+// in every processor: QORV_PROCESSOR_DIALOG_IDS(levels_ids).
+#define QORV_PROCESSOR_DIALOG_IDS(ids)                                             \
+    (::qorv::ProcessorDialogIds{                                                   \
+        ids::kGraph,                                                               \
+        ids::kComponentTree,                                                       \
+        ids::kComponentCombo,                                                      \
+        {ids::kLogToggle, ids::kIconLogScale, ids::kIconLinearScale},              \
+        {ids::kGridToggle, ids::kIconGridOn, ids::kIconGridOff},                   \
+        {ids::kCumulativeToggle, ids::kIconCumulativeOn, ids::kIconCumulativeOff}, \
+        {ids::kLowDownButton, ids::kIconLowDown},                                  \
+        {ids::kLowUpButton, ids::kIconLowUp},                                      \
+        {ids::kHighDownButton, ids::kIconHighDown},                                \
+        {ids::kHighUpButton, ids::kIconHighUp},                                    \
+        {ids::kRemoveZonesButton, ids::kIconRemoveZones},                          \
+        {ids::kApplyButton, ids::kIconApply},                                      \
+        {ids::kCommitButton, ids::kIconCommit},                                    \
+        {ids::kCancelButton, ids::kIconCancel},                                    \
+        ids::kTreeImages,                                                          \
+    })
+
 // The base's controls in a derived dialog's form.  graphFrame is the place
 // that the graph fills.
 struct ProcessorDialogControls {

@@ -1,8 +1,8 @@
-// Qorv_Convolve, "Kernel Processing": what the processor exports report and
-// the run hooks with the kernel processing dialog.
+// Qorv_Convolve, "Kernel Processing": what the processor exports report, and
+// its dialog: the kernel processing dialog.
 #include "framework/core/host_services.h"
 #include "framework/core/processor_plugin.h"
-#include "framework/widgets/histogram_processor_run.h"
+#include "framework/widgets/histogram_processor_hooks.h"
 #include "plugins/convolve/kernel_processing_dialog.h"
 #include "plugins/convolve/resource.h"
 
@@ -16,19 +16,9 @@ const ProcessorDescriptors& ProcessorDescriptorHook() {
     return descriptors;
 }
 
-void LifecycleHook(bool starting) {
-    BindHistogramServices(starting);
-}
-
-int RunProcessorDialog(const ProcessRequest& request) {
-    return RunHistogramProcessorDialog(
-        request, [](QWidget* parent, bool keepDialog, ImageHandle source, ImageHandle working) {
-            return std::make_unique<CKernelProcessingDialog>(parent, keepDialog, source, working);
-        });
-}
-
-int RunProcessorNext(const NextRequest& request) {
-    return RunHistogramProcessorNext(request);
+std::unique_ptr<CProcessorDialog> MakeProcessorDialog(QWidget* parent, bool keepDialog, ImageHandle source,
+                                                      ImageHandle working) {
+    return std::make_unique<CKernelProcessingDialog>(parent, keepDialog, source, working);
 }
 
 }  // namespace qorv

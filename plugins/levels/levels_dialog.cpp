@@ -12,23 +12,7 @@ using namespace levels_ids;
 
 namespace {
 
-const ProcessorDialogIds kBaseIds = {
-    kGraph,
-    kComponentTree,
-    kComponentCombo,
-    {kLogToggle, kIconLogScale, kIconLinearScale},
-    {kGridToggle, kIconGridOn, kIconGridOff},
-    {kCumulativeToggle, kIconCumulativeOn, kIconCumulativeOff},
-    {kLowDownButton, kIconLowDown},
-    {kLowUpButton, kIconLowUp},
-    {kHighDownButton, kIconHighDown},
-    {kHighUpButton, kIconHighUp},
-    {kRemoveZonesButton, kIconRemoveZones},
-    {kApplyButton, kIconApply},
-    {kCommitButton, kIconCommit},
-    {kCancelButton, kIconCancel},
-    kTreeImages,
-};
+const ProcessorDialogIds kBaseIds = QORV_PROCESSOR_DIALOG_IDS(levels_ids);
 
 bool TakesAmount(HistogramOperation operation) {
     return operation == HistogramOperation::Shift || operation == HistogramOperation::Rotate ||

@@ -15,23 +15,7 @@ using namespace pixelfn_ids;
 
 namespace {
 
-const ProcessorDialogIds kBaseIds = {
-    kGraph,
-    kComponentTree,
-    kComponentCombo,
-    {kLogToggle, kIconLogScale, kIconLinearScale},
-    {kGridToggle, kIconGridOn, kIconGridOff},
-    {kCumulativeToggle, kIconCumulativeOn, kIconCumulativeOff},
-    {kLowDownButton, kIconLowDown},
-    {kLowUpButton, kIconLowUp},
-    {kHighDownButton, kIconHighDown},
-    {kHighUpButton, kIconHighUp},
-    {kRemoveZonesButton, kIconRemoveZones},
-    {kApplyButton, kIconApply},
-    {kCommitButton, kIconCommit},
-    {kCancelButton, kIconCancel},
-    kTreeImages,
-};
+const ProcessorDialogIds kBaseIds = QORV_PROCESSOR_DIALOG_IDS(pixelfn_ids);
 
 DefinitionFileTexts FileTexts() {
     return {QString::fromUtf8(kNewFunctionName),

@@ -1,8 +1,8 @@
-// Qorv_PixelFn, "Pixel Processing": what the processor exports report and
-// the run hooks with the pixel-map dialog.
+// Qorv_PixelFn, "Pixel Processing": what the processor exports report, and
+// its dialog: the pixel-map dialog.
 #include "framework/core/host_services.h"
 #include "framework/core/processor_plugin.h"
-#include "framework/widgets/histogram_processor_run.h"
+#include "framework/widgets/histogram_processor_hooks.h"
 #include "plugins/pixelfn/pixel_map_dialog.h"
 #include "plugins/pixelfn/resource.h"
 
@@ -16,19 +16,9 @@ const ProcessorDescriptors& ProcessorDescriptorHook() {
     return descriptors;
 }
 
-void LifecycleHook(bool starting) {
-    BindHistogramServices(starting);
-}
-
-int RunProcessorDialog(const ProcessRequest& request) {
-    return RunHistogramProcessorDialog(
-        request, [](QWidget* parent, bool keepDialog, ImageHandle source, ImageHandle working) {
-            return std::make_unique<pixelfn::CPixelMapDialog>(parent, keepDialog, source, working);
-        });
-}
-
-int RunProcessorNext(const NextRequest& request) {
-    return RunHistogramProcessorNext(request);
+std::unique_ptr<CProcessorDialog> MakeProcessorDialog(QWidget* parent, bool keepDialog, ImageHandle source,
+                                                      ImageHandle working) {
+    return std::make_unique<pixelfn::CPixelMapDialog>(parent, keepDialog, source, working);
 }
 
 }  // namespace qorv

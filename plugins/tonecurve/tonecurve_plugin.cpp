@@ -1,8 +1,8 @@
-// Qorv_ToneCurve, "Histogram Mapping": what the processor exports report and
-// the run hooks with the tone-curve dialog.
+// Qorv_ToneCurve, "Histogram Mapping": what the processor exports report, and
+// its dialog: the tone-curve dialog.
 #include "framework/core/host_services.h"
 #include "framework/core/processor_plugin.h"
-#include "framework/widgets/histogram_processor_run.h"
+#include "framework/widgets/histogram_processor_hooks.h"
 #include "plugins/tonecurve/resource.h"
 #include "plugins/tonecurve/tone_curve_dialog.h"
 
@@ -16,19 +16,9 @@ const ProcessorDescriptors& ProcessorDescriptorHook() {
     return descriptors;
 }
 
-void LifecycleHook(bool starting) {
-    BindHistogramServices(starting);
-}
-
-int RunProcessorDialog(const ProcessRequest& request) {
-    return RunHistogramProcessorDialog(
-        request, [](QWidget* parent, bool keepDialog, ImageHandle source, ImageHandle working) {
-            return std::make_unique<tonecurve::CToneCurveDialog>(parent, keepDialog, source, working);
-        });
-}
-
-int RunProcessorNext(const NextRequest& request) {
-    return RunHistogramProcessorNext(request);
+std::unique_ptr<CProcessorDialog> MakeProcessorDialog(QWidget* parent, bool keepDialog, ImageHandle source,
+                                                      ImageHandle working) {
+    return std::make_unique<tonecurve::CToneCurveDialog>(parent, keepDialog, source, working);
 }
 
 }  // namespace qorv
