@@ -6,7 +6,7 @@
 #include "resource.h"
 #include "ui_gif_settings_dialog.h"
 
-#include "formats/common/color_button.h"
+#include "framework/widgets/color_button.h"
 #include "formats/common/dialog_fields.h"
 #include "framework/core/host_services.h"
 #include "platform/control_id.h"

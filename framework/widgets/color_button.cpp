@@ -1,4 +1,4 @@
-#include "formats/common/color_button.h"
+#include "framework/widgets/color_button.h"
 
 #include "platform/control_id.h"
 

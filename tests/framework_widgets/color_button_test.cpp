@@ -1,6 +1,6 @@
 // CColorButton as it is drawn: the swatch, the bevel of each depth and
 // state, the caption and the focus rectangle, read back pixel by pixel.
-#include "formats/common/color_button.h"
+#include "framework/widgets/color_button.h"
 
 #include <QApplication>
 #include <QDialog>
