@@ -256,7 +256,10 @@ void CCreateKernelDialog::FillGrid() {
                 kernel_.IsShadedCell(currentMask_, row - 1, column - 1) ? kShadedCell : kPlainCell);
             if (QTableWidgetItem* item = grid->item(row - 1, column - 1)) {
                 item->setForeground(kCellText);
-                item->setTextAlignment(Qt::AlignCenter);
+                // As a plain int: a flags value would register its type
+                // from this library in Qt's type table, where the entry
+                // outlives the library once the host unloads it.
+                item->setData(Qt::TextAlignmentRole, static_cast<int>(Qt::AlignCenter));
             }
             grid->SetItemReadOnly(row, column, false);
         }
@@ -297,7 +300,11 @@ void CCreateKernelDialog::OnComputed() {
     StoreGridWeights();
     kernel_.isComputedMask = true;
     kernel_.RebuildMasks(1);
-    kernel_.masks.front().Resize(1);
+    // One weight stays, the first: the program computes the others.
+    KernelMask& first = kernel_.masks.front();
+    const double firstWeight = first.Weight(0, 0);
+    first.SetSize(1);
+    first.SetWeight(0, 0, firstWeight);
     SetCurrentMask(0);
     RefillMaskCombo();
     UpdateControls(true);

@@ -179,6 +179,14 @@ struct RunState {
     }
 };
 
+// What the cells of a mask leave in the cell variables: the last cell's
+// weight and value, and the centre sample.
+void NoteLastCell(EngineVariables& vars, double weight, double value, double centre) {
+    vars.cellN->value = weight;
+    vars.valN->value = value;
+    vars.val0->value = centre;
+}
+
 // The sample-wise road.  The cell values of one mask at one sample.
 bool EvaluateCells(RunState& run, const KernelMask& mask, int x, int y, double centre, double scale,
                    const double* values, double* cellValues) {
@@ -208,7 +216,13 @@ bool EvaluateCells(RunState& run, const KernelMask& mask, int x, int y, double c
         }
     });
     // An operation no file may carry: cells of no value.
-    if (!known) std::fill_n(cellValues, cells, 0.0);
+    if (!known) {
+        std::fill_n(cellValues, cells, 0.0);
+        return true;
+    }
+    // The cell variables stand as the last cell left them: later programs
+    // of the sample (reduction, bias, combination) may read them.
+    NoteLastCell(run.vars, mask.Weight(size - 1, size - 1), values[cells - 1], centre);
     return true;
 }
 
@@ -336,12 +350,22 @@ bool ProcessRowWise(RunState& run, const PaddedWindow& window, const Sample* in,
         });
     }
     const bool combine = HasCode(kernel.combineProgram);
+    // The last cell of the last mask, whose weight and value the cell
+    // variables hold after each processed sample.
+    const KernelMask& lastMask = kernel.masks.back();
+    const int lastSize = lastMask.Size();
+    const int lastOffset = half - lastSize / 2;
+    const double lastWeight = lastMask.Weight(lastSize - 1, lastSize - 1);
+    const double* lastValues = window.Row(lastOffset + lastSize - 1) + lastOffset + lastSize - 1;
+    std::size_t processed = width;  // the last processed column, none yet
     for (std::size_t x = 0; x < width; ++x) {
         const double value = SampleToUnit(in[x]);
         if (value < run.settings.low || value >= run.settings.high) {
             out[x] = in[x];
             continue;
         }
+        processed = x;
+        if (combine) NoteLastCell(run.vars, lastWeight, lastValues[x], value);
         double result = 0.0;
         if (maskCount == 1 && !combine) {
             result = 0.0 + sums[x];
@@ -358,6 +382,8 @@ bool ProcessRowWise(RunState& run, const PaddedWindow& window, const Sample* in,
         }
         out[x] = UnitToSample(result);
     }
+    if (processed < width)
+        NoteLastCell(run.vars, lastWeight, lastValues[processed], SampleToUnit(in[processed]));
     return true;
 }
 

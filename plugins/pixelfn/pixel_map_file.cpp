@@ -38,8 +38,8 @@ class PixelMapReader : public DefinitionReader {
     void OnStartElement(const char* name, const char** attributes) override {
         if (state_ == kStart && SameName(name, kRootElement)) {
             unsigned version = 0;
-            for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2)
-                if (SameName(attribute[0], "version")) version = ReadUnsigned(attribute[1]);
+            ForEachAttribute(attributes, "version",
+                             [&](const char* value) { version = ReadUnsigned(value); });
             if (version == kFileVersion) state_ = kInRoot;
         } else if (state_ == kInRoot && SameName(name, "variables")) {
             state_ = kInVariables;
@@ -81,10 +81,13 @@ class PixelMapReader : public DefinitionReader {
 bool CompiledPixelMap::SaveFile(const std::string& folder, const std::string& name) {
     PixelMapFunction stored = function;
     stored.ToStorageText();
-    if (!SaveDefinitionDocument(vtsys::DefinitionPath(folder, name, kExtension), BuildDocument(stored)))
-        return false;
-    function.name = name;
-    return true;
+    // The mapping takes the name once the file could be opened, also when
+    // the write then fails.
+    bool opened = false;
+    const bool saved = SaveDefinitionDocument(vtsys::DefinitionPath(folder, name, kExtension),
+                                              BuildDocument(stored), &opened);
+    if (opened) function.name = name;
+    return saved;
 }
 
 bool CompiledPixelMap::LoadFile(const std::string& folder, const std::string& name, std::string& errorText) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace qorv::tonecurve {
@@ -19,9 +20,31 @@ constexpr int kSliceBits = 12;
 constexpr int kSliceShift = 32 - kSliceBits;
 constexpr std::size_t kSliceCount = std::size_t{1} << kSliceBits;
 
+// The stretch of the curve before a point, by the index of that point: the
+// first point beyond the values that fall in it.  Index 0 (before the first
+// point) and the point count (at or beyond the last point) are the two
+// ends: their width is infinite, so that t is 0 and the interpolation gives
+// their level exactly, 0 and 1, with no branch.
+struct Segment {
+    double x;
+    double width;
+    double y0;
+    double y1;
+};
+
 class SegmentTable {
   public:
     explicit SegmentTable(const std::vector<CurvePoint>& points) : points_(points) {
+        constexpr double kEndWidth = std::numeric_limits<double>::infinity();
+        const std::size_t count = points.size();
+        segments_.resize(count + 1);
+        segments_.front() = {0.0, kEndWidth, 0.0, 0.0};
+        segments_.back() = {0.0, kEndWidth, 1.0, 0.0};
+        for (std::size_t next = 1; next < count; ++next) {
+            const CurvePoint& before = points[next - 1];
+            const CurvePoint& after = points[next];
+            segments_[next] = {before.x, after.x - before.x, before.y, after.y};
+        }
         for (std::size_t slice = 0; slice < kSliceCount; ++slice) {
             const double lowest = SampleToUnit(static_cast<Sample>(slice << kSliceShift));
             firstBeyond_[slice] = static_cast<std::uint32_t>(
@@ -31,38 +54,31 @@ class SegmentTable {
         }
     }
 
-    // ToneCurve::Evaluate of the sample's value.  Every sample takes the
-    // same steps, the ends chosen at the last, so that the divisions of
-    // neighbouring samples overlap.
-    double Evaluate(Sample sample) const {
-        const double value = SampleToUnit(sample);
+    // ToneCurve::Evaluate of a sample whose value is given.
+    double Evaluate(Sample sample, double value) const {
         const std::size_t count = points_.size();
         std::size_t next = firstBeyond_[sample >> kSliceShift];
         while (next < count && !(value < points_[next].x))
             ++next;
-        const std::size_t segment = std::clamp<std::size_t>(next, 1, count - 1);
-        const CurvePoint& before = points_[segment - 1];
-        const CurvePoint& after = points_[segment];
-        const double t = (value - before.x) / (after.x - before.x);
-        const double inside = (1 - t) * before.y + t * after.y;
-        return next == count ? 1.0 : (next == 0 ? 0.0 : inside);
+        const Segment& segment = segments_[next];
+        const double t = (value - segment.x) / segment.width;
+        return (1 - t) * segment.y0 + t * segment.y1;
     }
 
   private:
     const std::vector<CurvePoint>& points_;
+    std::vector<Segment> segments_;
     std::array<std::uint32_t, kSliceCount> firstBeyond_{};
 };
 
-// The curve's values of a whole row first, then the samples inside the
-// window replaced: the first loop has no branch on the window.
-void MapRow(Sample* row, int width, const SegmentTable& table, double low, double high,
-            std::vector<double>& values) {
-    values.resize(static_cast<std::size_t>(width));
-    for (int column = 0; column < width; ++column)
-        values[column] = table.Evaluate(row[column]);
+// Every sample is mapped, and the result kept only inside the window: a
+// choice rather than a branch, which noise would make hard to predict.
+void MapRow(Sample* row, int width, const SegmentTable& table, double low, double high) {
     for (int column = 0; column < width; ++column) {
-        const double value = SampleToUnit(row[column]);
-        if (value >= low && value < high) row[column] = UnitToSample(values[column]);
+        const Sample sample = row[column];
+        const double value = SampleToUnit(sample);
+        const Sample mapped = UnitToSample(table.Evaluate(sample, value));
+        row[column] = value >= low && value < high ? mapped : sample;
     }
 }
 
@@ -90,13 +106,12 @@ bool ToneCurve::ApplyToChannel(ImageHandle source, ImageHandle destination, int 
     // A curve always has its two ends; the table relies on them.
     if (points.size() < kMinPointCount) return false;
     const auto table = std::make_unique<SegmentTable>(points);
-    std::vector<double> values;
     const auto width = static_cast<int>(component.buffer().Width());
     const auto height = static_cast<int>(component.buffer().Height());
     for (int row = 0; row < height; ++row) {
         LockedRow<Sample> samples = LockMonoRow(host, component.handle(), row);
         if (!samples) return false;
-        MapRow(samples.get(), width, *table, low, high, values);
+        MapRow(samples.get(), width, *table, low, high);
         samples.Unlock();
         if (host.progress != nullptr &&
             host.progress(HostCookieValue(), kProgressStep, 0, nullptr, nullptr) == 0)

@@ -59,8 +59,8 @@ class ToneCurveReader : public DefinitionReader {
         if (state_ == kStart && SameName(name, kRootElement)) {
             curve_.points.clear();
             unsigned version = 0;
-            for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2)
-                if (SameName(attribute[0], "version")) version = ReadUnsigned(attribute[1]);
+            ForEachAttribute(attributes, "version",
+                             [&](const char* value) { version = ReadUnsigned(value); });
             if (version == kFileVersion) state_ = kInRoot;
         } else if (state_ == kInRoot && SameName(name, "variables")) {
             state_ = kInVariables;
@@ -68,9 +68,8 @@ class ToneCurveReader : public DefinitionReader {
         } else if (state_ == kInVariables && SameName(name, "variable")) {
             ReadVariableElement(curve_.variables, counter_, attributes);
         } else if (state_ == kAfterVariables && SameName(name, "function")) {
-            for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2)
-                if (SameName(attribute[0], "clipOrScale"))
-                    curve_.scaleOutOfRange = SameName(attribute[1], "scale");
+            ForEachAttribute(attributes, "clipOrScale",
+                             [&](const char* value) { curve_.scaleOutOfRange = SameName(value, "scale"); });
             curve_.text.clear();
             state_ = kInFunction;
         } else if (state_ == kAfterFunction && SameName(name, "points")) {
@@ -109,10 +108,8 @@ class ToneCurveReader : public DefinitionReader {
     void ReadPoint(const char** attributes) {
         const char* xText = nullptr;
         const char* yText = nullptr;
-        for (const char** attribute = attributes; attribute[0] != nullptr; attribute += 2) {
-            if (SameName(attribute[0], "x")) xText = attribute[1];
-            if (SameName(attribute[0], "y")) yText = attribute[1];
-        }
+        ForEachAttribute(attributes, "x", [&](const char* value) { xText = value; });
+        ForEachAttribute(attributes, "y", [&](const char* value) { yText = value; });
         CurvePoint point{0.0, 0.0};
         const std::string number = std::to_string(curve_.points.size() + 1);
         if (pointFault_.empty()) {
@@ -136,11 +133,13 @@ class ToneCurveReader : public DefinitionReader {
 bool ToneCurve::SaveFile(const std::string& folder, const std::string& name) {
     MappingFunction stored = *this;
     stored.ToStorageText();
-    if (!SaveDefinitionDocument(vtsys::DefinitionPath(folder, name, kExtension),
-                                BuildDocument(stored, points)))
-        return false;
-    this->name = name;
-    return true;
+    // The curve takes the name once the file could be opened, also when the
+    // write then fails.
+    bool opened = false;
+    const bool saved = SaveDefinitionDocument(vtsys::DefinitionPath(folder, name, kExtension),
+                                              BuildDocument(stored, points), &opened);
+    if (opened) this->name = name;
+    return saved;
 }
 
 bool ToneCurve::LoadFile(const std::string& folder, const std::string& name, std::string& errorText) {

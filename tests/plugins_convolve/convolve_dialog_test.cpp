@@ -54,6 +54,32 @@ void TypeInto(QWidget& dialog, int id, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+// Types into an edit and leaves it with Tab.  Focus and its loss need the
+// window to be the active one.
+void TypeAndLeave(QWidget& dialog, int id, const QString& text) {
+    if (!dialog.isActiveWindow()) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    TypeInto(dialog, id, text);
+    QTest::keyClick(ById(dialog, id), Qt::Key_Tab);
+}
+
+// Types into a cell of the weight grid; the cell is left being edited
+// unless commit.
+void TypeIntoCell(QTableWidget& grid, int row, int column, const char* text, bool commit) {
+    grid.setCurrentCell(row, column);
+    grid.editItem(grid.currentItem());
+    // The open editor; those of cells already left await deletion.
+    QLineEdit* field = nullptr;
+    for (QLineEdit* editor : grid.viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) field = editor;
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    if (commit) QTest::keyClick(field, Qt::Key_Return);
+}
+
 // Picks a line of a combo box as the user does, with the arrow keys.
 void ChooseLine(QWidget& dialog, int id, const QString& text) {
     auto* combo = ById<QComboBox>(dialog, id);
@@ -135,6 +161,11 @@ class ConvolveDialogTest : public ::testing::Test {
         host_.reset();
         fs::remove_all(folder_);
     }
+    void CopyExamples() {
+        for (const auto& entry :
+             fs::directory_iterator(std::string(QORV_SOURCE_DIR) + "/examples/definitions"))
+            fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    }
 
     int Process(Plane& source, Plane& destination, void** kept) {
         int colourModified = 0;
@@ -185,19 +216,9 @@ void CreateKernel(QWidget& editor) {
     auto* grid = ById<QTableWidget>(editor, kWeightGrid);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->rowCount(), 3);
-    for (int cell = 0; cell < 9; ++cell) {
-        grid->setCurrentCell(cell / 3, cell % 3);
-        grid->editItem(grid->currentItem());
-        // The open editor; those of cells already left await deletion.
-        QLineEdit* field = nullptr;
-        for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
-            if (editor->isVisible()) field = editor;
-        ASSERT_NE(field, nullptr);
-        field->selectAll();
-        QTest::keyClicks(field, kWeights[cell]);
-        // The last cell is left being edited.
-        if (cell < 8) QTest::keyClick(field, Qt::Key_Return);
-    }
+    // The last cell is left being edited.
+    for (int cell = 0; cell < 9; ++cell)
+        TypeIntoCell(*grid, cell / 3, cell % 3, kWeights[cell], cell < 8);
     // Ticking a variable refreshes the whole editor; the typed weights stay.
     Click(editor, kVariableChecks[0]);
     EXPECT_EQ(grid->item(1, 1)->text(), "0.25");
@@ -313,8 +334,7 @@ void CheckLegible(QWidget& window, const char* shot) {
 }
 
 TEST_F(ConvolveDialogTest, DialogsShowEveryControlLegibly) {
-    for (const auto& entry : fs::directory_iterator(std::string(QORV_SOURCE_DIR) + "/examples/definitions"))
-        fs::copy_file(entry.path(), folder_ / entry.path().filename());
+    CopyExamples();
     auto source = RandomPlane(64, 48, 3);
     Plane destination(PlaneKind::Colour);
     WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
@@ -331,6 +351,209 @@ TEST_F(ConvolveDialogTest, DialogsShowEveryControlLegibly) {
             Click(editor, 2);
         });
         Click(dialog, kEditButton);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+// The size, variable and boundary controls of the processing dialog, as
+// the user works them, in a kept dialog.
+TEST_F(ConvolveDialogTest, SizeVariableAndBoundaryControlsFollowTheirRules) {
+    CopyExamples();
+    auto source = RandomPlane(16, 12, 5);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        // A kept dialog repeats from each new source: no cumulative mode.
+        EXPECT_FALSE(ById(dialog, kCumulativeToggle)->isVisible());
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        QStringList lines;
+        for (int line = 0; line < kernels->count(); ++line)
+            lines << kernels->itemText(line);
+        EXPECT_EQ(lines, (QStringList{"<NEW KERNEL>", "Gaussian blur", "Median", "Sharpen", "Sobel edges"}));
+
+        // Loaded and compiled: the variable stands at the middle of its
+        // range, its trackbar at 50.
+        ChooseLine(dialog, kKernelCombo, "Gaussian blur");
+        auto* variable = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        auto* variableEdit = ById<QLineEdit>(dialog, kVariableEdits[0]);
+        EXPECT_EQ(variableEdit->text(), "2.250000");
+        EXPECT_EQ(variable->value(), 50);
+
+        auto* size = ById<QAbstractSlider>(dialog, kKernelSizeSlider);
+        auto* sizeEdit = ById<QLineEdit>(dialog, kKernelSizeEdit);
+        ASSERT_TRUE(sizeEdit->isEnabled());
+        EXPECT_EQ(sizeEdit->text(), "3");
+        // Dragged to an even position, the trackbar goes on to the odd one.
+        size->setSliderDown(true);
+        size->setSliderPosition(4);
+        size->setSliderDown(false);
+        EXPECT_EQ(size->value(), 5);
+        EXPECT_EQ(sizeEdit->text(), "5");
+        TypeAndLeave(dialog, kKernelSizeEdit, "7");
+        EXPECT_EQ(size->value(), 7);
+        // An even or too large size is not taken: the field shows the size.
+        for (const char* refused : {"8", "101", ""}) {
+            TypeAndLeave(dialog, kKernelSizeEdit, refused);
+            EXPECT_EQ(sizeEdit->text(), "7") << refused;
+            EXPECT_EQ(size->value(), 7) << refused;
+        }
+
+        // A typed value past the range is kept inside it and the trackbar
+        // goes to its end; the field keeps what was typed.
+        TypeAndLeave(dialog, kVariableEdits[0], "12");
+        EXPECT_EQ(variable->value(), 100);
+        EXPECT_EQ(variableEdit->text(), "12");
+        variable->setFocus();
+        QTest::keyClick(variable, Qt::Key_Left);
+        EXPECT_EQ(variableEdit->text(), "3.930693");  // 0.5 + 3.5 x 99 / 101
+
+        auto* constant = ById<QAbstractButton>(dialog, kConstantButton);
+        auto* constantEdit = ById<QLineEdit>(dialog, kConstantEdit);
+        EXPECT_FALSE(constantEdit->isEnabled());
+        Click(dialog, kConstantButton);
+        EXPECT_TRUE(constant->isChecked());
+        EXPECT_FALSE(ById<QAbstractButton>(dialog, kMirrorButton)->isChecked());
+        EXPECT_TRUE(constantEdit->isEnabled());
+        EXPECT_EQ(constantEdit->text(), "0");
+        const struct {
+            const char* typed;
+            const char* shown;
+        } constants[] = {{"1.5", "1"}, {"-3", "0"}, {"abc", "0"}, {"0.25", "0.25"}};
+        for (const auto& test : constants) {
+            TypeAndLeave(dialog, kConstantEdit, test.typed);
+            EXPECT_EQ(constantEdit->text(), test.shown) << test.typed;
+        }
+        // The pressed button cannot be released, only replaced.
+        Click(dialog, kConstantButton);
+        EXPECT_TRUE(constant->isChecked());
+        Click(dialog, kMirrorButton);
+        EXPECT_FALSE(constant->isChecked());
+        EXPECT_FALSE(constantEdit->isEnabled());
+        EXPECT_EQ(constantEdit->text(), "");
+        Click(dialog, kCancelButton);
+    });
+    void* kept = nullptr;
+    EXPECT_EQ(Process(*source, destination, &kept), 0);
+}
+
+// The editor on a new kernel: the grid, the cell operations, the masks, the
+// kernel type and the check before OK.
+void WorkTheEditor(QWidget& editor) {
+    auto* grid = ById<QTableWidget>(editor, kWeightGrid);
+    auto* choice = ById<QComboBox>(editor, kChoiceCombo);
+    auto* program = ById<QPlainTextEdit>(editor, kProgramEdit);
+    auto* masks = ById<QComboBox>(editor, kMaskCombo);
+    ASSERT_TRUE(grid != nullptr && choice != nullptr && program != nullptr && masks != nullptr);
+
+    // The single weight 1.0 stays at the centre; the cells around the
+    // centre are shaded, the centre and the outer ring are not.
+    ChooseLine(editor, kSizeCombo, "5x5");
+    ASSERT_EQ(grid->rowCount(), 5);
+    ASSERT_EQ(grid->columnCount(), 5);
+    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), "5");
+    EXPECT_EQ(grid->verticalHeaderItem(0)->text(), "1");
+    const QColor shaded(0xC0, 0xFF, 0xC0);
+    const QColor plain(0xC0, 0xC0, 0xFF);
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            const bool centre = row == 2 && column == 2;
+            const bool ring = std::max(std::abs(row - 2), std::abs(column - 2)) == 1;
+            EXPECT_EQ(grid->item(row, column)->text(), centre ? "1" : "0") << row << "," << column;
+            EXPECT_EQ(grid->item(row, column)->background().color(), ring ? shaded : plain)
+                << row << "," << column;
+        }
+    }
+
+    // An operation without weights shows "N/A" in a disabled grid; the
+    // weights come back with an operation that uses them.
+    ChooseLine(editor, kChoiceCombo, "(mul Val0 ValN)");
+    EXPECT_EQ(grid->item(0, 0)->text(), "N/A");
+    EXPECT_FALSE(grid->isEnabled());
+    ChooseLine(editor, kChoiceCombo, "(mul CellN ValN)");
+    EXPECT_EQ(grid->item(2, 2)->text(), "1");
+    EXPECT_TRUE(grid->isEnabled());
+
+    // A custom cell program starts empty, also after a way back to an
+    // operation.
+    ChooseLine(editor, kChoiceCombo, "<CUSTOM>");
+    EXPECT_TRUE(program->isEnabled());
+    EXPECT_EQ(program->toPlainText(), "");
+    program->setFocus();
+    QTest::keyClicks(program, "(mul CellN ValN)");
+    ChooseLine(editor, kChoiceCombo, "(add CellN ValN)");
+    EXPECT_FALSE(program->isEnabled());
+    EXPECT_EQ(program->toPlainText(), "");
+    ChooseLine(editor, kChoiceCombo, "<CUSTOM>");
+    EXPECT_EQ(program->toPlainText(), "");
+    ChooseLine(editor, kChoiceCombo, "(mul CellN ValN)");
+
+    // Added masks take the first one's size with a centre weight 1; each
+    // mask shows its own reduction.
+    TypeAndLeave(editor, kMaskCountEdit, "3");
+    EXPECT_EQ(masks->count(), 3);
+    ChooseLine(editor, kMaskCombo, "#3");
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(2, 2)->text(), "1");
+    EXPECT_EQ(grid->item(1, 2)->text(), "0");
+    ChooseLine(editor, kKindCombo, "Mask reduce: f(Width,Height,X,Y,Val0)=");
+    ChooseLine(editor, kChoiceCombo, "<CUSTOM>");
+    program->setFocus();
+    QTest::keyClicks(program, "(rankcell 5)");
+    ChooseLine(editor, kMaskCombo, "#1");
+    EXPECT_EQ(choice->currentText(), "(addcells)");
+    EXPECT_EQ(program->toPlainText(), "");
+    ChooseLine(editor, kMaskCombo, "#3");
+    EXPECT_EQ(choice->currentText(), "<CUSTOM>");
+    EXPECT_EQ(program->toPlainText(), "(rankcell 5)");
+    // Lowered to one mask while #3 is shown: mask 1 is shown.
+    TypeAndLeave(editor, kMaskCountEdit, "1");
+    EXPECT_EQ(masks->count(), 1);
+    EXPECT_EQ(masks->currentText(), "#1");
+    WhenWindowOpens(MessageBox(), [](QWidget& box) {
+        EXPECT_EQ(static_cast<QMessageBox&>(box).text(),
+                  "Invalid number of images!\nResetting to previous value...");
+        static_cast<QMessageBox&>(box).accept();
+    });
+    TypeAndLeave(editor, kMaskCountEdit, "0");
+    EXPECT_EQ(ById<QLineEdit>(editor, kMaskCountEdit)->text(), "1");
+
+    // A computed kernel keeps one weight, the first, typed here while the
+    // cell is still being edited.
+    TypeIntoCell(*grid, 0, 0, "0.5", false);
+    Click(editor, kComputedRadio);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "N/A");
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(ById(editor, kSizeCombo)->isEnabled());
+    EXPECT_TRUE(ById(editor, kNormalizationCombo)->isEnabled());
+    Click(editor, kExplicitRadio);
+    EXPECT_EQ(ById<QComboBox>(editor, kSizeCombo)->currentText(), "1x1");
+    EXPECT_EQ(grid->item(0, 0)->text(), "0.5");
+
+    // OK needs a name for every used variable: the first without one is
+    // named and gets the focus.
+    Click(editor, kVariableChecks[0]);
+    TypeInto(editor, kVariableNames[0], "gain");
+    Click(editor, kVariableChecks[2]);
+    WhenWindowOpens(MessageBox(), [](QWidget& box) {
+        EXPECT_EQ(static_cast<QMessageBox&>(box).text(), "Variable C requires a name!");
+        static_cast<QMessageBox&>(box).accept();
+    });
+    Click(editor, kOkButton);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.focusWidget(), ById(editor, kVariableNames[2]));
+    Click(editor, kCancelButton);
+}
+
+TEST_F(ConvolveDialogTest, TheEditorKeepsWeightsOperationsAndMasksApart) {
+    auto source = RandomPlane(8, 8, 9);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        WhenWindowOpens(Titled("Create Kernel"), WorkTheEditor);
+        Click(dialog, kEditButton);
+        // A cancelled edit leaves the new kernel.
+        EXPECT_EQ(ById<QComboBox>(dialog, kKernelCombo)->currentText(), "<NEW KERNEL>");
+        EXPECT_FALSE(ById(dialog, kSaveButton)->isEnabled());
         Click(dialog, kCancelButton);
     });
     EXPECT_EQ(Process(*source, destination, nullptr), 0);

@@ -6,6 +6,8 @@
 #include "plugins/convolve/cell_operations.h"
 #include "tests/plugins_convolve/convolve_test_support.h"
 
+#include <exprlang/environment.h>
+
 #include <cmath>
 #include <functional>
 
@@ -273,6 +275,51 @@ TEST_F(KernelEngineTest, ProgramsSeeTheirVariables) {
             const double expected = 0.0 + 1.0 * value + 6.0 / (5.0 * 1.0) + y / 100.0 + x / 1000.0;
             EXPECT_EQ(result[static_cast<std::size_t>(y * 6 + x)], UnitToSample(expected)) << x << "," << y;
         }
+    }
+}
+
+// Built-in cell operations leave the last cell's weight and value and the
+// centre sample in CellN, ValN and Val0, where the programs that run after
+// the cells (and the next run) read them.
+TEST_F(KernelEngineTest, CellVariablesStandAsTheLastCellLeftThem) {
+    auto source = RandomPlane(7, 6, 12);
+    Image image{7, 6, Component(*source, 0)};
+    KernelRunSettings settings;
+    settings.boundaryMode = BoundaryMode::Periodic;
+    settings.low = 0.5;  // half the samples are copied, not processed
+    KernelDefinition kernel = NewKernel();
+    SetWeights(kernel.masks[0], 3, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9});
+    kernel.combineText = "(mul 0.5 (add CellN ValN))";
+    Compile(kernel);
+    const auto result = RunBoth(kernel, *source, settings);
+    std::size_t lastProcessed = 0;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const std::size_t index = static_cast<std::size_t>(y) * 7 + x;
+            if (image.samples[index] * kUnit < settings.low) {
+                EXPECT_EQ(result[index], image.samples[index]);
+                continue;
+            }
+            lastProcessed = index;
+            const double expected = 0.5 * (0.9 + image.ValueAt(y + 1, x + 1, settings.boundaryMode, 0));
+            EXPECT_EQ(result[index], UnitToSample(expected)) << x << "," << y;
+        }
+    }
+    // Without a combination program: what the last processed sample left.
+    kernel.combineText.clear();
+    Compile(kernel);
+    const int lastY = static_cast<int>(lastProcessed / 7);
+    const int lastX = static_cast<int>(lastProcessed % 7);
+    for (const bool rowPaths : {true, false}) {
+        settings.rowPaths = rowPaths;
+        Plane destination(PlaneKind::Colour, 7, 6);
+        ASSERT_TRUE(RunKernel(kernel, *source, destination, settings));
+        ExprEnvironment& environment = kernel.Environment();
+        EXPECT_EQ(environment.GetVariable("CellN"), 0.9) << rowPaths;
+        EXPECT_EQ(environment.GetVariable("ValN"),
+                  image.ValueAt(lastY + 1, lastX + 1, settings.boundaryMode, 0))
+            << rowPaths;
+        EXPECT_EQ(environment.GetVariable("Val0"), image.samples[lastProcessed] * kUnit) << rowPaths;
     }
 }
 

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,6 +49,30 @@ class TemporaryFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// While it lives, files of this process cannot grow past a few bytes: a
+// save then opens its file and fails at the write.
+class TinyFileLimit {
+  public:
+    TinyFileLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved_;
+        tiny.rlim_cur = kBytes;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~TinyFileLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    TinyFileLimit(const TinyFileLimit&) = delete;
+    TinyFileLimit& operator=(const TinyFileLimit&) = delete;
+
+  private:
+    static constexpr rlim_t kBytes = 16;
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
 };
 
 inline std::string ReadFile(const std::string& path) {

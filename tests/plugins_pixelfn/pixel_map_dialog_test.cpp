@@ -30,7 +30,8 @@ class PixelMapDialogTest : public ::testing::Test {
 
     // The editor: variable A named gain from 0 to 2, and the per-pixel program.
     // beforeOk schedules what the OK opens.
-    static void DefineInEditor(const QString& program, bool withGain, std::function<void()> beforeOk = {}) {
+    static void DefineInEditor(const QString& program, bool withGain,
+                               const std::function<void()>& beforeOk = {}) {
         WhenDialogOpens([=](QDialog& editor) {
             EXPECT_EQ(editor.windowTitle(), "Create Pixel Mapping Function");
             EXPECT_EQ(ById<QComboBox>(editor, kKindCombo)->currentIndex(), 5);

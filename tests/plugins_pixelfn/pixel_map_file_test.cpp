@@ -129,9 +129,22 @@ TEST_F(PixelMapFileTest, FailedSaveLeavesTheOldFile) {
     ASSERT_TRUE(map.SaveFile(folder_.path(), "kept"));
     const std::string before = ReadFile(Path("kept"));
     map.function.Source(pixelfn::kPerPixel) = "(unisub val)";
-    EXPECT_FALSE(map.SaveFile(folder_.path() + "no-such-folder/", "kept"));
+    // Opened, then short of room: the old file stays, and the name is taken
+    // all the same.
+    {
+        const TinyFileLimit full;
+        EXPECT_FALSE(map.SaveFile(folder_.path(), "kept"));
+    }
     EXPECT_EQ(ReadFile(Path("kept")), before);
-    EXPECT_EQ(map.function.name, "kept");
+    {
+        const TinyFileLimit full;
+        EXPECT_FALSE(map.SaveFile(folder_.path(), "renamed"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("renamed")));
+    EXPECT_EQ(map.function.name, "renamed");
+    // Not even opened: the name stays.
+    EXPECT_FALSE(map.SaveFile(folder_.path() + "no-such-folder/", "elsewhere"));
+    EXPECT_EQ(map.function.name, "renamed");
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ ToneCurve CurveOf(Points points, std::uint32_t selection = 0) {
     return curve;
 }
 
-// Linear interpolation between the points, found by a plain walk.
+// Linear interpolation between the points, found by a plain walk; 0
+// before the first point and 1 from the last on.
 double Interpolated(const Points& points, double v) {
+    if (v < points.front().x) return 0.0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (v < points[i].x) {
             const double t = (v - points[i - 1].x) / (points[i].x - points[i - 1].x);
@@ -161,6 +163,7 @@ class ToneCurveApplyTest : public ::testing::Test {
         auto source = ColourPlane(67, 45, TelltaleSamples(67 * 45 * 3, 11));
         Plane destination(PlaneKind::Colour);
         const int component = -1 - channel;
+        const int stepsBefore = engine_.ui().steps;
         ASSERT_TRUE(curve.ApplyToChannel(source->handle(), destination.handle(), component, low, high));
         for (int y = 0; y < 45; ++y)
             for (int x = 0; x < 67; ++x)
@@ -171,7 +174,7 @@ class ToneCurveApplyTest : public ::testing::Test {
                         c == channel && v >= low && v < high ? Written(Interpolated(curve.points, v)) : s;
                     ASSERT_EQ(At(destination, x, y, c), expected) << x << "," << y << "," << c;
                 }
-        EXPECT_EQ(engine_.ui().steps, 45);
+        EXPECT_EQ(engine_.ui().steps - stepsBefore, 45);
     }
 };
 
@@ -193,6 +196,9 @@ TEST_F(ToneCurveApplyTest, ManyPointsAgainstLinearInterpolationInsideTheWindow) 
         points.push_back({i / 255.0, std::uniform_real_distribution<double>(0, 1)(random)});
     points.push_back({1, 0.9});
     ExpectApplied(CurveOf(points), 10 / 256.0, 246 / 256.0);
+    // A stored curve need not reach the ends: below its first point a
+    // sample maps to 0, from its last point on to the full sample.
+    ExpectApplied(CurveOf({{0.25, 0.3}, {0.5, 0.9}, {0.75, 0.6}}), 0.0, 1.0);
 }
 
 TEST_F(ToneCurveApplyTest, HostFailuresAndCancelFailTheApply) {
@@ -307,6 +313,29 @@ TEST_F(ToneCurveFileTest, CurvesThatCannotBeMappedAreRefused) {
     std::string error;
     EXPECT_FALSE(curve.LoadFile(folder_.path(), "absent", error));
     EXPECT_EQ(error, "Unable to open 'absent'");
+}
+
+TEST_F(ToneCurveFileTest, FailedSaveLeavesTheOldFileAndTakesTheName) {
+    ToneCurve curve = CurveOf({{0, 0}, {0.5, 0.75}, {1, 1}});
+    ASSERT_TRUE(curve.SaveFile(folder_.path(), "kept"));
+    const std::string before = ReadFile(Path("kept"));
+    curve.points[1].y = 0.25;
+    // Opened, then short of room: the old file stays, and the name is taken
+    // all the same.
+    {
+        const TinyFileLimit full;
+        EXPECT_FALSE(curve.SaveFile(folder_.path(), "kept"));
+    }
+    EXPECT_EQ(ReadFile(Path("kept")), before);
+    {
+        const TinyFileLimit full;
+        EXPECT_FALSE(curve.SaveFile(folder_.path(), "renamed"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("renamed")));
+    EXPECT_EQ(curve.name, "renamed");
+    // Not even opened: the name stays.
+    EXPECT_FALSE(curve.SaveFile(folder_.path() + "no-such-folder/", "elsewhere"));
+    EXPECT_EQ(curve.name, "renamed");
 }
 
 }  // namespace

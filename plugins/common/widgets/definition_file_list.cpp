@@ -11,6 +11,10 @@
 namespace qorv {
 namespace {
 
+// The attributes of the files that a save would overwrite: read-only,
+// archive, normal and compressed ones.
+constexpr unsigned kOverwrittenFileAttributes = 0x8A1;
+
 bool AskYesNo(QWidget* parent, const QString& question) {
     return QMessageBox::question(parent, parent != nullptr ? parent->windowTitle() : QString(), question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
@@ -83,7 +87,7 @@ bool DefinitionFileList::Save(const std::string& folder, const QString& currentN
         return false;
     }
     const std::string path = vtsys::DefinitionPath(folder, name, texts_.extension);
-    vtsys::FileFind find(path, 0x8A1);
+    vtsys::FileFind find(path, kOverwrittenFileAttributes);
     if (find.FindFirst() && !AskYesNo(parent_, texts_.overwriteQuestion)) return false;
     if (!save(name)) {
         ShowMessage(parent_, texts_.saveFailed);

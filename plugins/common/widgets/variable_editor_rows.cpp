@@ -24,7 +24,7 @@ void VariableEditorRows::DoDataExchange(DataExchange& exchange) const {
     }
 }
 
-void VariableEditorRows::Connect(const DialogMessageMap& map, std::function<void()> refresh) {
+void VariableEditorRows::Connect(const DialogMessageMap& map, const std::function<void()>& refresh) {
     for (int row = 0; row < kUserVariableCount; ++row) {
         const VariableRowControls& control = controls_[row];
         map.click(control.check, [this, row, refresh] {

@@ -40,7 +40,7 @@ class VariableEditorRows {
     void Attach(const std::array<VariableRowControls, kUserVariableCount>& controls,
                 const std::array<VariableRowIds, kUserVariableCount>& ids);
     void DoDataExchange(DataExchange& exchange) const;
-    void Connect(const DialogMessageMap& map, std::function<void()> refresh);
+    void Connect(const DialogMessageMap& map, const std::function<void()>& refresh);
 
     // Name fields take at most kMaxVariableNameLength characters.
     void OnInitDialog();

@@ -20,7 +20,7 @@ void VariableSliderRows::DoDataExchange(DataExchange& exchange) const {
 }
 
 void VariableSliderRows::Connect(const DialogMessageMap& map, const UserVariables& variables,
-                                 SetValue setValue) {
+                                 const SetValue& setValue) {
     for (int row = 0; row < kUserVariableCount; ++row) {
         map.focusLost(controls_[row].edit,
                       [this, &variables, row, setValue] { OnEdit(variables, row, setValue); });

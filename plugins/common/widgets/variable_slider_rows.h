@@ -40,7 +40,7 @@ class VariableSliderRows {
                 const std::array<SliderRowIds, kUserVariableCount>& ids);
     void DoDataExchange(DataExchange& exchange) const;
     // The edits report their value when they lose the focus.
-    void Connect(const DialogMessageMap& map, const UserVariables& variables, SetValue setValue);
+    void Connect(const DialogMessageMap& map, const UserVariables& variables, const SetValue& setValue);
 
     // Ranges 0 to 100, a tick at every position.
     void OnInitDialog();
