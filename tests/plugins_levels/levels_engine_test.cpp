@@ -203,6 +203,93 @@ TEST_F(LevelsSamples, ValuesStayInsideTheirWindow) {
     EXPECT_EQ(reversed.Row<Sample>(0)[1], 0xFFFFFFFFu);  // sample 0 becomes the highest
 }
 
+// Rows are changed four samples at a time and the rest one by one: every
+// operation, on samples at and beside the window's edges, at every place
+// of a group and in the tail, gives the value of its definition.
+TEST_F(LevelsSamples, EveryOperationMatchesItsDefinitionAcrossTheRow) {
+    struct Case {
+        const char* name;
+        int low;
+        int high;
+    };
+    const Case windows[] = {{"whole range", 0, 255}, {"middle", 10, 20}, {"top", 246, 255}, {"bottom", 0, 3}};
+    for (const Case& test : windows) {
+        SCOPED_TRACE(test.name);
+        const Window window = Window::OfBins(test.low, test.high);
+        std::vector<Sample> samples = {0u,          1u,          0xFFFFFFFFu, 0xFFFFFFFEu,
+                                       0x7FFFFFFFu, 0x80000000u, 0x80000001u};
+        for (double edge : {window.lo, window.hi}) {
+            const Sample near = ToSample(edge);
+            for (Sample offset : {0u, 1u, 2u})
+                samples.insert(samples.end(), {near + offset, near - offset});
+        }
+        const PlanePtr noise = RandomPlane(9, 1, 5);
+        samples.insert(samples.end(), noise->Row<Sample>(0), noise->Row<Sample>(0) + 27);
+        // Two rows, the second in the opposite order: each sample meets a
+        // group at another place, and the tail.
+        const int width = static_cast<int>(samples.size());
+        Plane source(PlaneKind::Colour, width, 2);
+        for (int x = 0; x < width; ++x) {
+            source.Row<Sample>(0)[3 * x + 1] = samples[static_cast<std::size_t>(x)];
+            source.Row<Sample>(1)[3 * x + 1] = samples[static_cast<std::size_t>(width - 1 - x)];
+        }
+        const levels::ValueWindow values = levels::WindowOfBins(test.low, test.high, kLevels);
+        const int span = test.high - test.low + 1;
+        const Bins map = EqualizationMap(CountBins(samples), test.low, test.high);
+        struct Operation {
+            const char* name;
+            std::function<bool(levels::ComponentBuffer&, ImageHandle, ImageHandle)> run;
+            std::function<Sample(Sample)> expected;
+        };
+        const double factor = 1.0 + double(span - 1) / span;
+        // Shift and Rotate by an amount of bins, against their definitions.
+        using Engine =
+            bool (*)(levels::ComponentBuffer&, ImageHandle, ImageHandle, int, double, levels::ValueWindow);
+        using Definition = Sample (*)(Sample, int, Window);
+        const auto byAmount = [&](const char* name, Engine engine, Definition definition, int amount) {
+            return Operation{
+                name,
+                [&, engine, amount](levels::ComponentBuffer& buffer, ImageHandle from, ImageHandle to) {
+                    return engine(buffer, from, to, kComponentGreen, double(amount) / kLevels, values);
+                },
+                [&, definition, amount](Sample sample) { return definition(sample, amount, window); }};
+        };
+        const Operation operations[] = {
+            byAmount("shift up", levels::ShiftComponent, Shifted, 3),
+            byAmount("shift down", levels::ShiftComponent, Shifted, -2),
+            byAmount("rotate", levels::RotateComponent, Rotated, 2),
+            byAmount("rotate more than once round", levels::RotateComponent, Rotated, 2 * span + 1),
+            {"scale",
+             [&](levels::ComponentBuffer& buffer, ImageHandle from, ImageHandle to) {
+                 return levels::ScaleComponent(buffer, from, to, kComponentGreen, factor, values);
+             },
+             [&](Sample sample) {
+                 const double value = Unit(sample);
+                 if (!window.Inside(value)) return sample;
+                 const double scaled = (value - window.lo) * factor + window.lo;
+                 return ToSample(std::min(std::max(scaled, window.lo), window.hi - kTopMargin));
+             }},
+            {"reverse",
+             [&](levels::ComponentBuffer& buffer, ImageHandle from, ImageHandle to) {
+                 return levels::ReverseComponent(buffer, from, to, kComponentGreen, values);
+             },
+             [&](Sample sample) { return Reversed(sample, window); }},
+            {"equalize",
+             [&](levels::ComponentBuffer& buffer, ImageHandle from, ImageHandle to) {
+                 return levels::EqualizeComponent(buffer, map, from, to, kComponentGreen, values);
+             },
+             [&](Sample sample) { return Equalized(sample, map, window); }},
+        };
+        levels::ComponentBuffer component(Host());
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(operation.name);
+            Plane result(PlaneKind::Colour);
+            ASSERT_TRUE(operation.run(component, source.handle(), result.handle()));
+            EXPECT_TRUE(result == *MapChannel(source, 1, operation.expected));
+        }
+    }
+}
+
 TEST_F(LevelsSamples, RefusedServicesAndCancelFailAndLeaveThePlainCopy) {
     PlanePtr source = RandomPlane(6, 5, 21);
     const std::size_t liveBefore = host::HostImage::LiveCount();
