@@ -14,9 +14,6 @@ namespace qorv {
 
 namespace {
 
-// Rows go out through a buffer of this size rather than one write each.
-constexpr std::size_t kWriteBufferBytes = 256 * 1024;
-
 // The answers of the latest save dialog, shared by every document of the
 // plug-in and kept for repeated saves.
 struct BmpSaveAnswers {
@@ -54,6 +51,18 @@ bool ValidCompression(std::uint32_t compression, std::uint32_t bitsPerPixel) {
         default:
             return false;
     }
+}
+
+// A row of host samples as bytes, and back.  The count comes in by value, so
+// that the compiler knows the bytes written cannot change it and turns each
+// loop into vector code.
+void NarrowRow(const Sample* samples, std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = SampleToByte(samples[i]);
+}
+void WidenRow(const std::uint8_t* bytes, Sample* samples, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = ByteToSample(bytes[i]);
 }
 
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenFile(const char* path, const char* mode) {
@@ -173,14 +182,12 @@ int BmpDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageH
         std::swap(lent.buffer(), indexImage);
         return expanded != 0 ? 1 : 0;
     }
+    const std::size_t components = std::size_t{3} * width;
     for (std::uint32_t row = 0; row < height; ++row) {
         LockedRow<Sample> target = LockColorRow(Host(), colour, static_cast<int>(row));
         if (!target) return 0;
         // A pixel is red, green, blue in both: one plain loop over components.
-        const auto* components = reinterpret_cast<const std::uint8_t*>(rgbImage.Row(row));
-        Sample* samples = target.get();
-        for (std::size_t i = 0; i < std::size_t{3} * width; ++i)
-            samples[i] = ByteToSample(components[i]);
+        WidenRow(reinterpret_cast<const std::uint8_t*>(rgbImage.Row(row)), target.get(), components);
     }
     return 1;
 }
@@ -209,16 +216,14 @@ int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, Imag
     // The colours are kept whatever the depth: a later save may ask for
     // another depth, palette size or quantizer.
     if (!rgbImage.Resize(width, height)) throw std::bad_alloc();
+    const std::size_t components = std::size_t{3} * width;
     for (std::uint32_t row = 0; row < height; ++row) {
         LockedRow<Sample> source = LockColorRow(Host(), colour, static_cast<int>(row));
         if (!source) {
             RelaxImageData(0);
             return 0;
         }
-        const Sample* samples = source.get();
-        auto* components = reinterpret_cast<std::uint8_t*>(rgbImage.Row(row));
-        for (std::size_t i = 0; i < std::size_t{3} * width; ++i)
-            components[i] = SampleToByte(samples[i]);
+        NarrowRow(source.get(), reinterpret_cast<std::uint8_t*>(rgbImage.Row(row)), components);
     }
     rgbHeld = true;
     if (bitsPerPixel >= 16) return 1;
@@ -357,7 +362,6 @@ int BmpDocument::SaveFile(const char* path) {
     if (path == nullptr || !PrepareForSave()) return -1;
     SafeSave save(path);
     if (!save.ok()) return -1;
-    std::setvbuf(save.stream(), nullptr, _IOFBF, kWriteBufferBytes);
     // The file counts as written only once it is closed and in place.
     return WriteBmpFile(*this, save.stream()) == 1 && save.Commit() ? 1 : -1;
 }

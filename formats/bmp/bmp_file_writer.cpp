@@ -3,7 +3,10 @@
 #include "bmp_document.h"
 #include "bmp_file_layout.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace qorv {
@@ -29,6 +32,85 @@ struct FieldEncoder {
     }
 };
 
+// Pixel data is gathered into chunks of this many bytes: a few large writes
+// cost the kernel far less than a write per row, and a chunk larger than the
+// stream's own buffer reaches the file without being copied into it.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// Gathers the pixel data and writes it a chunk at a time.
+class ChunkWriter {
+  public:
+    // The chunk is taken without being cleared: every piece is filled in
+    // whole by its caller.
+    explicit ChunkWriter(std::FILE* file)
+        : file_(file), chunk_(std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes)) {}
+
+    // Room for the next size bytes, which the caller fills in whole; null
+    // when writing out the chunk before failed.
+    std::uint8_t* Next(std::size_t size) {
+        if (used_ + size > size_) {
+            if (!Flush()) return nullptr;
+            if (size > size_) {
+                chunk_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+                size_ = size;
+            }
+        }
+        std::uint8_t* room = chunk_.get() + used_;
+        used_ += size;
+        return room;
+    }
+    bool Append(const void* data, std::size_t size) {
+        std::uint8_t* room = Next(size);
+        if (room != nullptr) std::memcpy(room, data, size);
+        return room != nullptr;
+    }
+    bool Flush() {
+        const bool written = WriteAll(file_, chunk_.get(), used_);
+        used_ = 0;
+        return written;
+    }
+
+  private:
+    std::FILE* file_;
+    std::unique_ptr<std::uint8_t[]> chunk_;
+    std::size_t size_ = kChunkBytes;
+    std::size_t used_ = 0;
+};
+
+// A row of colours in the stored order of 24-bit pixels: blue, green, red.
+// Four pixels are twelve bytes, three words: on a little-endian machine,
+// moving the bytes word by word takes a fraction of the byte moves.
+void SwapRedBlue(const BmpRgb* pixels, std::uint8_t* bytes, std::uint32_t width) {
+    constexpr std::uint32_t kPixelsPerGroup = 4;
+    constexpr std::size_t kGroupBytes = 3 * kPixelsPerGroup;
+    const auto* from = reinterpret_cast<const std::uint8_t*>(pixels);
+    std::uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + kPixelsPerGroup <= width;
+             x += kPixelsPerGroup, from += kGroupBytes, bytes += kGroupBytes) {
+            // r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3, lowest byte first
+            std::uint32_t first, second, third;
+            std::memcpy(&first, from, sizeof(first));
+            std::memcpy(&second, from + 4, sizeof(second));
+            std::memcpy(&third, from + 8, sizeof(third));
+            // b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, a word at a time: a
+            // store of all twelve bytes would be gathered on the stack first.
+            const std::uint32_t out[3] = {
+                (first >> 16 & 0xFF) | (first & 0xFF00) | (first & 0xFF) << 16 | (second & 0xFF00) << 16,
+                (second & 0xFF0000FF) | (first >> 24) << 8 | (third & 0xFF) << 16,
+                (second >> 16 & 0xFF) | (third >> 16 & 0xFF00) | (third & 0xFF0000) | (third & 0xFF00) << 16};
+            for (int word = 0; word < 3; ++word)
+                std::memcpy(bytes + 4 * word, &out[word], sizeof(out[word]));
+        }
+    }
+    for (; x < width; ++x, from += 3, bytes += 3) {
+        bytes[0] = from[2];
+        bytes[1] = from[1];
+        bytes[2] = from[0];
+    }
+}
+
+// Encodes stored rows of uncompressed pixel data, padding included.
 class RowEncoder {
   public:
     RowEncoder(const BmpDocument& document, const BitFieldMasks& masks, std::uint32_t alphaBits)
@@ -37,15 +119,21 @@ class RowEncoder {
           green_(masks.green),
           blue_(masks.blue),
           alphaBits_(alphaBits),
-          row_(PaddedRowBytes(document.width, document.bitsPerPixel)) {}
+          rowBytes_(static_cast<std::size_t>(PaddedRowBytes(document.width, document.bitsPerPixel))),
+          pixelBytes_((std::size_t{document.width} * document.bitsPerPixel + 7) / 8) {}
 
-    const std::vector<std::uint8_t>& Encode(std::uint32_t y) {
-        std::fill(row_.begin(), row_.end(), 0);
+    std::size_t RowBytes() const { return rowBytes_; }
+
+    // Writes every byte of the row at bytes, rowBytes_ of them.
+    void Encode(std::uint32_t y, std::uint8_t* bytes) const {
         const std::uint32_t width = document_.width;
-        std::uint8_t* bytes = row_.data();
-        if (document_.bitsPerPixel <= 8) {
+        const std::uint32_t bitsPerPixel = document_.bitsPerPixel;
+        // Pixels of fewer bits are ORed into zeroed bytes; the others leave
+        // only the padding to clear.
+        std::fill(bytes + (bitsPerPixel < 8 ? 0 : pixelBytes_), bytes + rowBytes_, std::uint8_t{0});
+        if (bitsPerPixel <= 8) {
             const std::uint8_t* indices = document_.indexImage.Row(y);
-            switch (document_.bitsPerPixel) {
+            switch (bitsPerPixel) {
                 case 1:
                     for (std::uint32_t x = 0; x < width; ++x)
                         if (indices[x] != 0) bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
@@ -58,18 +146,14 @@ class RowEncoder {
                 default:
                     std::memcpy(bytes, indices, width);
             }
-            return row_;
+            return;
         }
         const BmpRgb* pixels = document_.rgbImage.Row(y);
-        if (document_.bitsPerPixel == 24) {
-            for (std::uint32_t x = 0; x < width; ++x, bytes += 3) {
-                bytes[0] = pixels[x].blue;
-                bytes[1] = pixels[x].green;
-                bytes[2] = pixels[x].red;
-            }
-            return row_;
+        if (bitsPerPixel == 24) {
+            SwapRedBlue(pixels, bytes, width);
+            return;
         }
-        const bool wide = document_.bitsPerPixel == 32;
+        const bool wide = bitsPerPixel == 32;
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint32_t pixel =
                 red_(pixels[x].red) | green_(pixels[x].green) | blue_(pixels[x].blue) | alphaBits_;
@@ -78,19 +162,19 @@ class RowEncoder {
             else
                 WriteLittle16(bytes + 2 * x, pixel);
         }
-        return row_;
     }
 
   private:
     const BmpDocument& document_;
     FieldEncoder red_, green_, blue_;
     std::uint32_t alphaBits_;
-    std::vector<std::uint8_t> row_;
+    std::size_t rowBytes_;
+    std::size_t pixelBytes_;
 };
 
 // Encodes one row of indices as runs and absolute stretches, then the line
 // end; returns the bytes written, or -1.
-long long EncodeRunLengthRow(std::FILE* file, const std::uint8_t* indices, std::uint32_t width,
+long long EncodeRunLengthRow(ChunkWriter& writer, const std::uint8_t* indices, std::uint32_t width,
                              bool fourBit) {
     std::vector<std::uint8_t> out;
     out.reserve(std::size_t{width} + width / 128 + 4);
@@ -133,7 +217,7 @@ long long EncodeRunLengthRow(std::FILE* file, const std::uint8_t* indices, std::
     }
     out.push_back(0);  // end of line
     out.push_back(0);
-    return WriteAll(file, out.data(), out.size()) ? static_cast<long long>(out.size()) : -1;
+    return writer.Append(out.data(), out.size()) ? static_cast<long long>(out.size()) : -1;
 }
 
 }  // namespace
@@ -179,24 +263,28 @@ int WriteBmpFile(BmpDocument& document, std::FILE* file) {
     const bool runLength = document.compression == kBmpRle8 || document.compression == kBmpRle4;
     std::uint64_t dataBytes = 0;
     if (runLength) {
+        ChunkWriter writer(file);
         for (std::uint32_t stored = 0; stored < document.height; ++stored) {
             const long long written =
-                EncodeRunLengthRow(file, document.indexImage.Row(document.height - 1 - stored),
+                EncodeRunLengthRow(writer, document.indexImage.Row(document.height - 1 - stored),
                                    document.width, document.compression == kBmpRle4);
             if (written < 0) return -1;
             dataBytes += static_cast<std::uint64_t>(written);
         }
         const std::uint8_t endOfBitmap[2] = {0, 1};
-        if (!WriteAll(file, endOfBitmap, sizeof(endOfBitmap))) return -1;
+        if (!writer.Append(endOfBitmap, sizeof(endOfBitmap)) || !writer.Flush()) return -1;
         dataBytes += sizeof(endOfBitmap);
     } else {
-        RowEncoder encoder(document, masks, alphaBits);
+        const RowEncoder encoder(document, masks, alphaBits);
+        ChunkWriter writer(file);
         for (std::uint32_t stored = 0; stored < document.height; ++stored) {
             const std::uint32_t y = document.topDown ? stored : document.height - 1 - stored;
-            const std::vector<std::uint8_t>& row = encoder.Encode(y);
-            if (!WriteAll(file, row.data(), row.size())) return -1;
-            dataBytes += row.size();
+            std::uint8_t* row = writer.Next(encoder.RowBytes());
+            if (row == nullptr) return -1;
+            encoder.Encode(y, row);
+            dataBytes += encoder.RowBytes();
         }
+        if (!writer.Flush()) return -1;
     }
     const std::uint64_t fileBytes = dataOffset + dataBytes;
     if (fileBytes > kMaxFileBytes) return -1;

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace qorv {
@@ -53,7 +56,7 @@ class PixelRowBuffer {
                 const bool last = block + 1 == blockCount;
                 const std::size_t rows =
                     last ? height - static_cast<std::size_t>(rowsPerBlock) * (blockCount - 1) : rowsPerBlock;
-                blocks_[block].resize(rows * width);
+                blocks_[block].Resize(rows * width);
             }
             width_ = width;
             height_ = height;
@@ -90,10 +93,61 @@ class PixelRowBuffer {
     }
 
   private:
+    // One block of rows, kept as std::vector keeps its elements, except that
+    // new elements are cleared with one memset: a vector value-initialises
+    // them one by one, which for pixels of three or twelve bytes is a loop
+    // many times slower.
+    class Block {
+      public:
+        Block() = default;
+        Block(const Block& other) { *this = other; }
+        Block& operator=(const Block& other) {
+            if (this != &other) {
+                Resize(0);
+                Resize(other.size_);
+                std::copy_n(other.data(), other.size_, data());
+            }
+            return *this;
+        }
+        Block(Block&&) noexcept = default;
+        Block& operator=(Block&&) noexcept = default;
+
+        T* data() { return elements_.get(); }
+        const T* data() const { return elements_.get(); }
+        T* begin() { return data(); }
+        T* end() { return data() + size_; }
+
+        // The first elements stay; new ones are zero.
+        void Resize(std::size_t size) {
+            if (size > capacity_) {
+                auto grown = std::make_unique_for_overwrite<T[]>(size);
+                std::copy_n(elements_.get(), size_, grown.get());
+                elements_ = std::move(grown);
+                capacity_ = size;
+            }
+            if (size > size_) Clear(data() + size_, size - size_);
+            size_ = size;
+        }
+
+      private:
+        // Every element type here is made of integers and floating-point
+        // numbers, whose zero is all bits clear.
+        static void Clear(T* elements, std::size_t count) {
+            if constexpr (std::is_trivially_copyable_v<T>)
+                std::memset(static_cast<void*>(elements), 0, count * sizeof(T));
+            else
+                std::fill_n(elements, count, T{});
+        }
+
+        std::unique_ptr<T[]> elements_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     int rowsPerBlock_ = 1;
-    std::vector<std::vector<T>> blocks_;
+    std::vector<Block> blocks_;
 };
 
 // The callbacks handed to HostWrapBuffer along with the buffer's address.

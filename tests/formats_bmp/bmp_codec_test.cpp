@@ -247,6 +247,39 @@ TEST_F(BmpCodecTest, WritesHeadersPaletteAndRowsWhereReadersLook) {
     EXPECT_EQ(Get32(file, 10), 122u);
 }
 
+// Pixel data of more than a megabyte, so that it goes out in several
+// pieces, of a width that is no multiple of four pixels.
+TEST_F(BmpCodecTest, ImagesLargerThanAWriteGoOutWhole) {
+    const RgbImage picture = Pattern(701, 520, 16);
+    ASSERT_EQ(Save(PathOf("large.bmp"), picture, {1, 24}), 1);
+    const Bytes file = ReadBytes(PathOf("large.bmp"));
+    Bytes expected;
+    for (int y = picture.height - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* pixel =
+                &picture.pixels[3 * (static_cast<std::size_t>(y) * picture.width + x)];
+            Append(expected, {pixel[2], pixel[1], pixel[0]});
+        }
+        expected.resize((expected.size() + 3) / 4 * 4, 0);
+    }
+    ASSERT_EQ(Get32(file, 10), 54u);
+    EXPECT_TRUE(Bytes(file.begin() + 54, file.end()) == expected)
+        << "blue, green, red; rows bottom-up, padded";
+
+    // Run-length rows of about a byte a pixel come to more than a megabyte
+    // as well.
+    const RgbImage indexed = Pattern(2000, 600, 16);
+    ASSERT_EQ(Save(PathOf("large-rle.bmp"), indexed, {1, 8, true}), 1);
+    const Bytes packed = ReadBytes(PathOf("large-rle.bmp"));
+    EXPECT_GT(packed.size(), std::size_t{1} << 20);
+    EXPECT_EQ(Get32(packed, 2), packed.size());
+    EXPECT_EQ(Get32(packed, 34), packed.size() - Get32(packed, 10)) << "the image data size";
+    EXPECT_EQ(Bytes(packed.end() - 4, packed.end()), (Bytes{0, 0, 0, 1}));
+    RgbImage back;
+    ASSERT_EQ(Load(PathOf("large-rle.bmp"), back), 1);
+    EXPECT_TRUE(back == indexed);
+}
+
 TEST_F(BmpCodecTest, EncodesRunsAndAbsoluteStretches) {
     struct RunCase {
         const char* what;

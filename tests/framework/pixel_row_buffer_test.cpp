@@ -78,6 +78,27 @@ TEST(PixelRowBufferTest, ResizeKeepsBlocksConsistentAndZeroesNewElements) {
     EXPECT_EQ(zeros, 100u);
 }
 
+// A block that shrank keeps its memory; growing it again within that memory
+// must still clear what it gains, and a copy holds the same pixels.
+TEST(PixelRowBufferTest, ElementsRegainedAfterShrinkingAreZero) {
+    PixelRowBuffer<RgbByte> buffer;
+    ASSERT_TRUE(buffer.Resize(10, 10));
+    buffer.Fill({1, 2, 3});
+    ASSERT_TRUE(buffer.Resize(10, 4));
+    ASSERT_TRUE(buffer.Resize(10, 10));
+    for (std::uint32_t y = 0; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 10; ++x) {
+            const RgbByte pixel = buffer.Row(y)[x];
+            const std::uint8_t expected = y < 4 ? 1 : 0;
+            ASSERT_EQ(pixel.red, expected) << x << "," << y;
+            ASSERT_EQ(pixel.blue, y < 4 ? 3 : 0) << x << "," << y;
+        }
+    const PixelRowBuffer<RgbByte> copy = buffer;
+    buffer.Fill({9, 9, 9});
+    EXPECT_EQ(copy.Row(3)[9].green, 2);
+    EXPECT_EQ(copy.Row(9)[9].green, 0);
+}
+
 TEST(PixelRowBufferTest, BadSizesFailAndLeaveAConsistentBuffer) {
     PixelRowBuffer<RgbSample> buffer;
     ASSERT_EQ(BufferCallbacks<RgbSample>::ResizeBuffer(&buffer, 4, 4), 1);
