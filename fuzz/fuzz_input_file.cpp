@@ -34,7 +34,7 @@ const std::string& InputFolder() {
 }
 
 std::string WriteInputFile(FuzzInput input, const std::string& name, const std::string& extension) {
-    const std::string path = InputFolder() + "/" + name + "." + extension;
+    std::string path = InputFolder() + "/" + name + "." + extension;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (file == nullptr) throw std::runtime_error("cannot open " + path);
     // An empty input may come without an address: fwrite wants one.

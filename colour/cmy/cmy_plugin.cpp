@@ -1,10 +1,9 @@
 // The CMY colour-space plug-in: its identity and its components.
 #include "colour/cmy/cmy_colour_space.h"
 
+#include <qorv/sample.h>
+
 namespace qorv {
-namespace {
-constexpr Sample kFull = 0xFFFFFFFFu;
-}  // namespace
 
 const PluginIdentity& DescriptorHook() {
     static constexpr PluginIdentity identity = ColourSpaceIdentity("CMY Color Space");
@@ -13,9 +12,9 @@ const PluginIdentity& DescriptorHook() {
 }
 
 const ColourSpace& ColourSpaceHook() {
-    static constexpr ColourSpace space{{{{"CMY-Cyan", {0, kFull, kFull}},
-                                         {"CMY-Magenta", {kFull, 0, kFull}},
-                                         {"CMY-Yellow", {kFull, kFull, 0}}}},
+    static constexpr ColourSpace space{{{{"CMY-Cyan", {0, kSampleMax, kSampleMax}},
+                                         {"CMY-Magenta", {kSampleMax, 0, kSampleMax}},
+                                         {"CMY-Yellow", {kSampleMax, kSampleMax, 0}}}},
                                        &CmyColorSpace::Complement,
                                        &CmyColorSpace::Complement};
     return space;

@@ -1,10 +1,9 @@
 // The HSV colour-space plug-in: its identity and its components.
 #include "colour/hsv/hsv_colour_space.h"
 
+#include <qorv/sample.h>
+
 namespace qorv {
-namespace {
-constexpr Sample kFull = 0xFFFFFFFFu;
-}  // namespace
 
 const PluginIdentity& DescriptorHook() {
     static constexpr PluginIdentity identity = ColourSpaceIdentity("HSV Color Space");
@@ -13,9 +12,9 @@ const PluginIdentity& DescriptorHook() {
 }
 
 const ColourSpace& ColourSpaceHook() {
-    static constexpr ColourSpace space{{{{"HSV-Hue", {kFull, 0, kFull}, &HsvColorSpace::HueToRgb},
-                                         {"HSV-Saturation", {kFull, kFull, 0}},
-                                         {"HSV-Value", {0, kFull, kFull}}}},
+    static constexpr ColourSpace space{{{{"HSV-Hue", {kSampleMax, 0, kSampleMax}, &HsvColorSpace::HueToRgb},
+                                         {"HSV-Saturation", {kSampleMax, kSampleMax, 0}},
+                                         {"HSV-Value", {0, kSampleMax, kSampleMax}}}},
                                        &HsvColorSpace::RgbToHsv,
                                        &HsvColorSpace::HsvToRgb};
     return space;

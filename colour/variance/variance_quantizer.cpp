@@ -44,7 +44,8 @@ int VarianceQuantizer::Quantize(PaletteEntry* palette) {
     const int count = SplitBoxes();
     for (int j = 0; j < count; ++j)
         for (int channel = 0; channel < kChannels; ++channel)
-            palette[j][channel] = static_cast<std::uint8_t>(kPaletteScale * boxes_[j].mean[channel] + 0.5);
+            palette[j][channel] =
+                static_cast<std::uint8_t>(std::lround(kPaletteScale * boxes_[j].mean[channel]));
     BuildInverseMap(count);
     return count;
 }

@@ -75,12 +75,11 @@ inline bool GetImageSize(const HostServices& host, ImageHandle image, ImageSize&
 template <class T>
 class WrappedBuffer {
   public:
-    explicit WrappedBuffer(const HostServices& host) : host_(&host) {
-        if (host.wrapBuffer != nullptr) {
-            wrapped_ = host.wrapBuffer(&buffer_, BufferCallbacks<T>::GetBufferSize,
-                                       BufferCallbacks<T>::GetRowAddress, BufferCallbacks<T>::ReleaseRow,
-                                       BufferCallbacks<T>::ResizeBuffer, &handle_) != 0;
-        }
+    explicit WrappedBuffer(const HostServices& host) : host_(&host), buffer_(&own_) { Wrap(); }
+    // Lends a buffer that outlives the guard, so that its storage, once
+    // taken, serves later wrappings too.
+    WrappedBuffer(const HostServices& host, PixelRowBuffer<T>& buffer) : host_(&host), buffer_(&buffer) {
+        Wrap();
     }
     WrappedBuffer(const WrappedBuffer&) = delete;
     WrappedBuffer& operator=(const WrappedBuffer&) = delete;
@@ -90,12 +89,21 @@ class WrappedBuffer {
 
     bool ok() const { return wrapped_; }
     ImageHandle handle() const { return handle_; }
-    PixelRowBuffer<T>& buffer() { return buffer_; }
-    const PixelRowBuffer<T>& buffer() const { return buffer_; }
+    PixelRowBuffer<T>& buffer() { return *buffer_; }
+    const PixelRowBuffer<T>& buffer() const { return *buffer_; }
 
   private:
+    void Wrap() {
+        if (host_->wrapBuffer != nullptr) {
+            wrapped_ = host_->wrapBuffer(buffer_, BufferCallbacks<T>::GetBufferSize,
+                                         BufferCallbacks<T>::GetRowAddress, BufferCallbacks<T>::ReleaseRow,
+                                         BufferCallbacks<T>::ResizeBuffer, &handle_) != 0;
+        }
+    }
+
     const HostServices* host_;
-    PixelRowBuffer<T> buffer_;  // outlives the wrapper: released in the destructor body
+    PixelRowBuffer<T> own_;  // outlives the wrapper: released in the destructor body
+    PixelRowBuffer<T>* buffer_;
     ImageHandle handle_ = nullptr;
     bool wrapped_ = false;
 };

@@ -41,89 +41,101 @@ bool ForEachRow(const HostServices& host, ImageHandle image, const ImageSize& si
     return true;
 }
 
+// The bin of a sample is the integer part of its normalised value times the
+// bin count.  For 2^b bins that is exactly the sample's top b bits: the
+// normalised value exceeds sample / 2^32 by less than 2^-50 of it, too little
+// to reach the next multiple of 2^-b.  0 for other counts.
+int ShiftFor(std::size_t binCount) {
+    constexpr int kSampleBits = 32;
+    for (int bits = 1; bits < kSampleBits; ++bits)
+        if (binCount == std::size_t{1} << bits) return kSampleBits - bits;
+    return 0;
+}
+
+// Runs pass(binOf) with the function that gives a sample's bin: its top bits
+// where the bin count allows, else the scaled normalised value.
+template <class Pass>
+void WithBinOf(std::size_t binCount, Pass&& pass) {
+    if (const int shift = ShiftFor(binCount); shift != 0) {
+        pass([shift](Sample sample) { return static_cast<std::size_t>(sample >> shift); });
+        return;
+    }
+    // The product lies in [0, bin count), so a signed conversion truncates it
+    // as an unsigned one would, without the test that an unsigned one costs.
+    const auto binScale = static_cast<double>(binCount);
+    const auto lastBin = static_cast<std::int64_t>(binCount) - 1;
+    pass([binScale, lastBin](Sample sample) {
+        return static_cast<std::size_t>(
+            std::min(static_cast<std::int64_t>(binScale * SampleToUnit(sample)), lastBin));
+    });
+}
+
+// The bins, counted in two tables, one for the even and one for the odd
+// columns: neighbouring pixels often share a bin, and two counts of one bin
+// in a row would wait on each other.
+struct ColumnCounts {
+    std::uint32_t* even;
+    std::uint32_t* odd;
+};
+
+template <class BinOf>
+void CountRow(const Sample* row, int width, ColumnCounts counts, BinOf binOf) {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+        ++counts.even[binOf(row[x])];
+        ++counts.odd[binOf(row[x + 1])];
+    }
+    if (x < width) ++counts.even[binOf(row[x])];
+}
+
+// The raw samples are summed exactly in 64 bits, so that a constant image
+// has its own value as the mean and no spread at all.
+std::uint64_t SumRow(const Sample* row, int width) {
+    std::uint64_t sum = 0;
+    for (int x = 0; x < width; ++x)
+        sum += row[x];
+    return sum;
+}
+
 struct Moments {
     double absolute = 0, second = 0, third = 0, fourth = 0;
     Sample lowest = kSampleMax;
     Sample highest = 0;
 };
 
-// Counts rows into the bins, even and odd columns apart (neighbouring pixels
-// often share a bin, and two counts of one bin in a row would wait on each
-// other), and adds them to the exact sum.
-class RowCounter {
-  public:
-    RowCounter(std::uint32_t* evenCounts, std::uint32_t* oddCounts, std::size_t binCount)
-        : evenCounts_(evenCounts),
-          oddCounts_(oddCounts),
-          binScale_(static_cast<double>(binCount)),
-          lastBin_(static_cast<std::int64_t>(binCount) - 1),
-          shift_(ShiftFor(binCount)) {}
-
-    void Count(const Sample* row, int width) {
-        if (shift_ != 0)
-            Count(row, width, [shift = shift_](Sample sample) { return sample >> shift; });
-        else
-            Count(row, width, [this](Sample sample) { return BinByScale(sample); });
-    }
-
-    std::uint64_t sum = 0;
-
-  private:
-    // The bin of a sample is the integer part of its normalised value times
-    // the bin count.  For 2^b bins that is exactly the sample's top b bits:
-    // the normalised value exceeds sample / 2^32 by less than 2^-50 of it,
-    // too little to reach the next multiple of 2^-b.  0 for other counts.
-    static int ShiftFor(std::size_t binCount) {
-        constexpr int kSampleBits = 32;
-        for (int bits = 1; bits < kSampleBits; ++bits)
-            if (binCount == std::size_t{1} << bits) return kSampleBits - bits;
-        return 0;
-    }
-
-    // The product lies in [0, bin count), so a signed conversion truncates it
-    // as an unsigned one would, without the test that an unsigned one costs.
-    std::int64_t BinByScale(Sample sample) const {
-        return std::min(static_cast<std::int64_t>(binScale_ * SampleToUnit(sample)), lastBin_);
-    }
-
-    template <class BinOf>
-    void Count(const Sample* row, int width, BinOf binOf) {
-        int x = 0;
-        for (; x + 1 < width; x += 2) {
-            const Sample even = row[x];
-            const Sample odd = row[x + 1];
-            ++evenCounts_[binOf(even)];
-            ++oddCounts_[binOf(odd)];
-            sum += std::uint64_t{even} + odd;
-        }
-        if (x < width) {
-            ++evenCounts_[binOf(row[x])];
-            sum += row[x];
-        }
-    }
-
-    std::uint32_t* evenCounts_;
-    std::uint32_t* oddCounts_;
-    double binScale_;
-    std::int64_t lastBin_;
-    int shift_;
-};
-
-// Adds one row's deviations from the mean to the moments and its samples to
+// Adds one sample's deviation from the mean to the moments and the sample to
 // the extremes.  Floating-point sums depend on their order: each runs over
-// the samples in row order, one after another.  Kept out of line: the host
-// calls between rows clobber every floating-point register, and inlined the
-// sums would live in memory.
-[[gnu::noinline]] Moments AddMoments(const Sample* row, int width, double mean, Moments moments) {
-    for (int x = 0; x < width; ++x) {
-        moments.lowest = std::min(moments.lowest, row[x]);
-        moments.highest = std::max(moments.highest, row[x]);
-        const double deviation = SampleToUnit(row[x]) - mean;
-        const double squared = deviation * deviation;
-        moments.absolute += std::fabs(deviation);
-        moments.second += squared;
-        moments.third += squared * deviation;
-        moments.fourth += squared * squared;
+// the samples in row order, one after another.
+inline void AddSample(Sample sample, double mean, Moments& moments) {
+    moments.lowest = std::min(moments.lowest, sample);
+    moments.highest = std::max(moments.highest, sample);
+    const double deviation = SampleToUnit(sample) - mean;
+    const double squared = deviation * deviation;
+    moments.absolute += std::fabs(deviation);
+    moments.second += squared;
+    moments.third += squared * deviation;
+    moments.fourth += squared * squared;
+}
+
+// The second pass over a row: the moments and the extremes, and the bins.
+// The ordered sums make a chain of additions that each wait on the last;
+// the counting fills the time they leave idle, where a pass of its own would
+// read the row once more.  Kept out of line: the host calls between rows
+// clobber every floating-point register, and inlined the sums would live in
+// memory.
+template <class BinOf>
+[[gnu::noinline]] Moments CountAndAddMoments(const Sample* row, int width, double mean, Moments moments,
+                                             ColumnCounts counts, BinOf binOf) {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+        AddSample(row[x], mean, moments);
+        ++counts.even[binOf(row[x])];
+        AddSample(row[x + 1], mean, moments);
+        ++counts.odd[binOf(row[x + 1])];
+    }
+    if (x < width) {
+        AddSample(row[x], mean, moments);
+        ++counts.even[binOf(row[x])];
     }
     return moments;
 }
@@ -140,33 +152,42 @@ bool ImageHistogram::Compute(ImageHandle image, bool fullStatistics) {
     sampleCount = static_cast<std::uint32_t>(size.width) * static_cast<std::uint32_t>(size.height);
     const double count = sampleCount;
 
-    // The raw samples are summed exactly in 64 bits, so that a constant image
-    // has its own value as the mean and no spread at all.
     std::vector<std::uint32_t> oddColumnBins(bins.size(), 0);
-    RowCounter counter(bins.data(), oddColumnBins.data(), bins.size());
-    const bool counted =
-        ForEachRow(host, image, size, [&](const Sample* row, int width) { counter.Count(row, width); });
+    const ColumnCounts counts{bins.data(), oddColumnBins.data()};
+    const bool moments = fullStatistics && sampleCount > 0;
+    Moments sums;
+    bool complete = false;
+    WithBinOf(bins.size(), [&](auto binOf) {
+        if (!moments) {
+            complete = ForEachRow(host, image, size,
+                                  [&](const Sample* row, int width) { CountRow(row, width, counts, binOf); });
+            return;
+        }
+        // The first pass finds the mean; the second counts the bins beside
+        // the moments, which need the mean.
+        std::uint64_t sum = 0;
+        if (!ForEachRow(host, image, size, [&](const Sample* row, int width) { sum += SumRow(row, width); }))
+            return;
+        mean = static_cast<double>(sum) / count * kSampleToUnit;
+        const double average = mean;
+        complete = ForEachRow(host, image, size, [&](const Sample* row, int width) {
+            sums = CountAndAddMoments(row, width, average, sums, counts, binOf);
+        });
+        minSample = sums.lowest;
+        maxSample = sums.highest;
+    });
     for (std::size_t bin = 0; bin < bins.size(); ++bin)
         bins[bin] += oddColumnBins[bin];
-    if (!counted) return false;
+    if (!complete) return false;
 
-    if (fullStatistics && sampleCount > 0) {
-        mean = static_cast<double>(counter.sum) / count * kSampleToUnit;
-        Moments moments;
-        const double average = mean;
-        const bool scanned = ForEachRow(host, image, size, [&](const Sample* row, int width) {
-            moments = AddMoments(row, width, average, moments);
-        });
-        minSample = moments.lowest;
-        maxSample = moments.highest;
-        if (!scanned) return false;
-        meanAbsoluteDeviation = moments.absolute / count;
+    if (moments) {
+        meanAbsoluteDeviation = sums.absolute / count;
         if (sampleCount > 1) {
-            variance = moments.second / (count - 1);
+            variance = sums.second / (count - 1);
             standardDeviation = std::sqrt(variance);
             if (variance != 0) {
-                skewness = moments.third / (standardDeviation * variance * count);
-                excessKurtosis = moments.fourth / (variance * variance * count) - 3;
+                skewness = sums.third / (standardDeviation * variance * count);
+                excessKurtosis = sums.fourth / (variance * variance * count) - 3;
             }
         }
     }

@@ -51,7 +51,7 @@ TEST_F(OctreeTest, FewSevenBitColoursKeepALeafEachAndRepeatExactly) {
         EXPECT_EQ(out.palette[entry][0] == Quantized::kUntouched, entry >= distinct.size()) << entry;
     for (int y = 0; y < colour.Height(); ++y) {
         for (int x = 0; x < colour.Width(); ++x) {
-            ASSERT_EQ(out.palette[out.indices[static_cast<std::size_t>(y * colour.Width() + x)]],
+            ASSERT_EQ(out.palette[out.indices[static_cast<std::size_t>(y) * colour.Width() + x]],
                       Narrowed(colour, x, y));
         }
     }

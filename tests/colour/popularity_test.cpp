@@ -115,8 +115,10 @@ PlanePtr RunsOf(const std::vector<std::pair<Bytes, int>>& colours) {
 }
 
 TEST_F(PopularityTest, AGreyImageGivesTheGreyClassTheWholePalette) {
+    constexpr int kGreyLevels = 20;
     std::vector<std::pair<Bytes, int>> greys;
-    for (int level = 0; level < 20; ++level)
+    greys.reserve(kGreyLevels);
+    for (int level = 0; level < kGreyLevels; ++level)
         greys.push_back({{static_cast<std::uint8_t>(10 * level), static_cast<std::uint8_t>(10 * level),
                           static_cast<std::uint8_t>(10 * level)},
                          level + 1});
@@ -125,7 +127,7 @@ TEST_F(PopularityTest, AGreyImageGivesTheGreyClassTheWholePalette) {
     const Quantized out = Quantize(plugin, colour, 8);
     ASSERT_EQ(out.result, 1);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(out.palette[i][0], 10 * (19 - i)) << "the eight most frequent, in order";
+        EXPECT_EQ(out.palette[i][0], 10 * (kGreyLevels - 1 - i)) << "the eight most frequent, in order";
 }
 
 TEST_F(PopularityTest, FewerColoursThanEntriesAreAllKeptAndMapExactly) {

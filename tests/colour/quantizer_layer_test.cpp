@@ -45,7 +45,7 @@ TEST_P(QuantizerLayerTest, EveryPixelGetsAnEntryCloseToItsColour) {
         double error = 0;
         for (int y = 0; y < colour.Height(); ++y) {
             for (int x = 0; x < colour.Width(); ++x) {
-                const std::uint8_t index = out.indices[static_cast<std::size_t>(y * colour.Width() + x)];
+                const std::uint8_t index = out.indices[static_cast<std::size_t>(y) * colour.Width() + x];
                 ASSERT_LT(index, count);
                 const Bytes pixel = Narrowed(colour, x, y);
                 for (int channel = 0; channel < 3; ++channel)

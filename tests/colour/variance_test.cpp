@@ -31,7 +31,7 @@ TEST_F(VarianceTest, AsManyColoursAsBoxesComeBackExactly) {
         ASSERT_EQ(out.result, 1);
         for (int y = 0; y < colour.Height(); ++y)
             for (int x = 0; x < colour.Width(); ++x)
-                EXPECT_EQ(out.palette[out.indices[static_cast<std::size_t>(y * 12 + x)]],
+                EXPECT_EQ(out.palette[out.indices[static_cast<std::size_t>(y) * 12 + x]],
                           Narrowed(colour, x, y));
         for (std::size_t entry = distinct; entry < kMaxPaletteSize; ++entry)
             EXPECT_EQ(out.palette[entry][0], Quantized::kUntouched) << entry;
@@ -65,7 +65,7 @@ TEST_F(VarianceTest, EveryPixelTakesTheNearestMean) {
         for (int y = 0; y < colour.Height(); ++y) {
             for (int x = 0; x < colour.Width(); ++x) {
                 const Bytes pixel = Narrowed(colour, x, y);
-                const double chosen = distance(pixel, out.indices[static_cast<std::size_t>(y * 64 + x)]);
+                const double chosen = distance(pixel, out.indices[static_cast<std::size_t>(y) * 64 + x]);
                 for (int entry = 0; entry < made; ++entry)
                     ASSERT_LE(chosen, distance(pixel, entry) + rounding);
             }

@@ -169,10 +169,10 @@ TEST(FftRadix, TransformsOneDimensionOfAMultiDimensionalArray) {
     for (int x = 0; x < kWidth; ++x) {
         Values column(kHeight);
         for (int y = 0; y < kHeight; ++y)
-            column[static_cast<std::size_t>(y)] = expected[static_cast<std::size_t>(y * kWidth + x)];
+            column[static_cast<std::size_t>(y)] = expected[static_cast<std::size_t>(y) * kWidth + x];
         column = Transform(column, 1);
         for (int y = 0; y < kHeight; ++y)
-            expected[static_cast<std::size_t>(y * kWidth + x)] = column[static_cast<std::size_t>(y)];
+            expected[static_cast<std::size_t>(y) * kWidth + x] = column[static_cast<std::size_t>(y)];
     }
     double* data = reinterpret_cast<double*>(array.data());
     FftRadix(data, data + 1, kWidth * kHeight, kHeight, kWidth * kHeight, 2);
@@ -215,15 +215,15 @@ TEST(Fft2D, EqualsRowsThenColumnsOneAtATime) {
         for (int x = 0; x < width; ++x) {
             Values column(static_cast<std::size_t>(height));
             for (int y = 0; y < height; ++y)
-                column[static_cast<std::size_t>(y)] = expected[static_cast<std::size_t>(y * width + x)];
+                column[static_cast<std::size_t>(y)] = expected[static_cast<std::size_t>(y) * width + x];
             column = Transform(column, 1);
             for (int y = 0; y < height; ++y)
-                expected[static_cast<std::size_t>(y * width + x)] = column[static_cast<std::size_t>(y)];
+                expected[static_cast<std::size_t>(y) * width + x] = column[static_cast<std::size_t>(y)];
         }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ASSERT_EQ(plane.Row(static_cast<std::uint32_t>(y))[x],
-                          expected[static_cast<std::size_t>(y * width + x)])
+                          expected[static_cast<std::size_t>(y) * width + x])
                     << width << "x" << height << " at " << x << "," << y;
     }
 }
@@ -237,7 +237,7 @@ TEST(Fft2D, ASinusoidsPeaksLieAtItsFrequencies) {
     Values wave(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            wave[static_cast<std::size_t>(y * kWidth + x)] =
+            wave[static_cast<std::size_t>(y) * kWidth + x] =
                 std::cos(2 * std::numbers::pi * (kAcross * x / double(kWidth) + kDown * y / double(kHeight)));
     for (int direction : {1, 0}) {
         ComplexPlane plane = PlaneOf(kWidth, kHeight, wave);

@@ -186,7 +186,7 @@ TEST_F(SpectrumWindowTest, EveryViewAndScaleShowsTheDirectTransform) {
             std::complex<double> sum;
             for (int y = 0; y < kSmallHeight; ++y)
                 for (int x = 0; x < kSmallWidth; ++x)
-                    sum += (SampleToUnit(samples[static_cast<std::size_t>(y * kSmallWidth + x)]) - mean) *
+                    sum += (SampleToUnit(samples[static_cast<std::size_t>(y) * kSmallWidth + x]) - mean) *
                            std::polar(1.0, 2 * std::numbers::pi *
                                                (double(u * x) / kSmallWidth + double(v * y) / kSmallHeight));
             spectrum.push_back(sum);
@@ -221,7 +221,7 @@ TEST_F(SpectrumWindowTest, EveryViewAndScaleShowsTheDirectTransform) {
                 const int u = (x + kSmallWidth / 2) % kSmallWidth;
                 const int v = (y + kSmallHeight / 2) % kSmallHeight;
                 const double ratio =
-                    shown.quantity(spectrum[static_cast<std::size_t>(v * kSmallWidth + u)]) / largest;
+                    shown.quantity(spectrum[static_cast<std::size_t>(v) * kSmallWidth + u]) / largest;
                 const double expected = (shown.logarithmic ? std::log10(ratio + 1) : ratio) * kSampleScale;
                 const Sample* pixel = output.Row<Sample>(y) + 3 * x;
                 EXPECT_NEAR(static_cast<double>(pixel[0]), expected, kTolerance)

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <regex>
@@ -391,6 +392,53 @@ TEST_F(StatisticsViewerTest, FailuresLeaveTheOutputAndReturnZero) {
             << failing.what;
         EXPECT_EQ(plugin.LastMessage(), "") << failing.what;
     }
+}
+
+// The components are extracted into storage that one update leaves to the
+// next: what an image of another size left there must not show, and no
+// wrapper may stay behind.
+TEST_F(StatisticsViewerTest, ImagesOfOtherSizesInTurnEachGetTheirOwnReport) {
+    std::mt19937 generator(21);
+    PlanePtr wide = ColourImage(41, 9, [&](int, int, int) { return Sample(generator()); });
+    PlanePtr tall = ColourImage(6, 37, [&](int x, int y, int channel) {
+        return Sample(0x00100000u * (x + 7 * y) + 0x20000000u * channel);
+    });
+    auto reportOf = [&](host::Plane& image) {
+        EXPECT_EQ(Update(&image, nullptr), 1);
+        return Report();
+    };
+    const std::size_t images = host::HostImage::LiveCount();
+    ASSERT_EQ(viewer.destroy(kInstance), 1);  // gives the storage back
+    const std::string tallAlone = reportOf(*tall);
+    ASSERT_EQ(viewer.destroy(kInstance), 1);
+    const std::string wideAlone = reportOf(*wide);
+
+    EXPECT_TRUE(reportOf(*tall) == tallAlone) << "after the wide image";
+    EXPECT_TRUE(reportOf(*wide) == wideAlone) << "after the tall image";
+    EXPECT_EQ(ReportRows(tallAlone)[0].second.size(), 3u);
+    EXPECT_NE(tallAlone, wideAlone);
+    EXPECT_EQ(host::HostImage::LiveCount(), images);
+}
+
+// A host kept in a static outlives the plug-in's own statics when the
+// process exits, and only then destroys its instances and unloads.
+TEST(StatisticsViewerAtExit, AHostThatEndsWithTheProcessEndsItsInstancesSafely) {
+    // In a process of its own: the windows that other tests leave would end
+    // with it too.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static host::Host lasting;
+            host::PluginLibrary& plugin = lasting.Load(PluginPath("Qorv_Statistics"));
+            const ViewerExports viewer(plugin);
+            PlanePtr colour = ColourImage(8, 4, [](int x, int, int channel) { return Sample(x << channel); });
+            host::Plane report(host::PlaneKind::Byte);
+            const bool updated =
+                plugin.CreateViewerInstance(nullptr, kInstance) &&
+                viewer.update(kInstance, 0, colour->handle(), nullptr, kComponentRed, report.handle()) == 1;
+            std::exit(updated ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StatisticsViewerTest, ACancelDuringTheThirdHistogramKeepsThePreviousReport) {

@@ -25,7 +25,8 @@ CFftSettingsDialog::CFftSettingsDialog(QWidget* parent)
     // A tool window with a caption and no close box: the host shows and
     // hides it with the focus of its instances.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    OnInitDialog();
+    // A modeless window has no modal run to initialise it.
+    CFftSettingsDialog::OnInitDialog();
 }
 
 CFftSettingsDialog::~CFftSettingsDialog() = default;

@@ -31,7 +31,6 @@ class CFftSettingsDialog : public CDialog {
     bool HasRecords() const { return !records_.empty(); }
     // Shows the identifier's record; with none, no record is current.
     void SelectInstance(int id);
-    int CurrentId() const { return currentId_; }
 
   protected:
     void OnInitDialog() override;

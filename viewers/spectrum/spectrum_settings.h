@@ -27,7 +27,6 @@ class SettingsRecords {
     void Remove(int id);
     FftViewerSettings* Find(int id);
     bool empty() const { return records_.empty(); }
-    std::size_t size() const { return records_.size(); }
 
   private:
     std::vector<FftViewerSettings> records_;

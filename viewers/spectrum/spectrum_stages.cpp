@@ -48,7 +48,8 @@ bool ExtractPlane(ImageHandle image, ComplexPlane& plane, const ChannelLayout& l
     }
 
     const std::uint64_t count = std::uint64_t{width} * height;
-    const auto wholeMean = static_cast<double>(sum / count);
+    const std::uint64_t wholeSamples = sum / count;
+    const auto wholeMean = static_cast<double>(wholeSamples);
     const double fractionMean = static_cast<double>(sum % count) / static_cast<double>(count);
     for (std::uint32_t y = 0; y < height; ++y) {
         std::complex<double>* values = plane.Row(y);

@@ -45,6 +45,32 @@ std::array<ImageHistogram, kStatsColumns>& Histograms() {
     return histograms;
 }
 
+// The buffer that the components of a colour image are extracted into, kept
+// from one update to the next: storage taken afresh for each update costs
+// more than a pass over it.  Given back when an instance goes.
+//
+// A host that ends with the process may destroy its instances after the
+// plug-in's statics are gone; the flag, which has no destructor, says
+// whether the buffer still exists.
+bool componentStorageAlive = false;
+
+struct ComponentStorage {
+    ComponentStorage() { componentStorageAlive = true; }
+    ComponentStorage(const ComponentStorage&) = delete;
+    ComponentStorage& operator=(const ComponentStorage&) = delete;
+    ~ComponentStorage() { componentStorageAlive = false; }
+
+    static PixelRowBuffer<Sample>& Buffer() {
+        static ComponentStorage storage;
+        return storage.buffer;
+    }
+    static void Release() {
+        if (componentStorageAlive) Buffer().Clear();
+    }
+
+    PixelRowBuffer<Sample> buffer;
+};
+
 // The host's components, in its order; 1 when there is at least one.
 int ListColorEntries(HostCookie cookie, HostEnumComponentsFn enumComponents,
                      std::vector<ColorEntry>& entries) {
@@ -142,7 +168,7 @@ std::string PixelText(const ImageSize& size, int levels) {
 // The histograms of the shown columns and the report table from them, a
 // progress step after each histogram and one after the table.  The three
 // components of a colour image are extracted in turn into one buffer, so that
-// an update takes the storage of one component, once.
+// an update takes the storage of one component.
 UpdateOutcome ComputeStatistics(ImageHandle colourImage, ImageHandle monoImage, int levels,
                                 ProgressScope& progress) {
     auto& histograms = Histograms();
@@ -151,7 +177,7 @@ UpdateOutcome ComputeStatistics(ImageHandle colourImage, ImageHandle monoImage, 
     const int columns = colourColumns + (monoImage != nullptr ? 1 : 0);
     progress.Begin(columns + 1, "", kProgressText);
     std::optional<WrappedBuffer<Sample>> component;
-    if (colourImage != nullptr) component.emplace(services);
+    if (colourImage != nullptr) component.emplace(services, ComponentStorage::Buffer());
     for (int column = 0; column < columns; ++column) {
         ImageHistogram& histogram = histograms[static_cast<std::size_t>(column)];
         histogram.Resize(levels);
@@ -241,6 +267,7 @@ const ViewerDescriptors& ViewerDescriptorHook() {
 
 void LifecycleHook(bool starting) {
     BindHistogramServices(starting);
+    if (!starting) ComponentStorage::Release();
 }
 
 // The report keeps nothing per instance.
@@ -248,6 +275,7 @@ int CreateViewerInstance(HWND, int) {
     return 1;
 }
 int DestroyViewerInstance(int) {
+    ComponentStorage::Release();
     return 1;
 }
 int FocusViewerInstance(int, bool) {
