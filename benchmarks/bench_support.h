@@ -1,6 +1,7 @@
-// What the benchmark cases share: the program's one host, with every plug-in
-// of the build loaded and kept for all cases; the memory a run takes at its
-// peak; the noise pictures; and the PPM copy of a picture for the peers.
+// What the benchmark cases share: the side of their pictures; the program's
+// one host, with every plug-in of the build loaded and kept for all cases; the
+// memory a run takes at its peak; the noise pictures; and the PPM copy of a
+// picture for the peers.
 #pragma once
 
 #include "framework/core/host_services.h"
@@ -8,12 +9,50 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace qorv::bench {
+
+// The pictures are squares of 2048 unless QORV_BENCH_SIDE names another side
+// (benchmarks/compare --side), so that the same cases show how time and
+// memory grow with the pixels.  The smallest side keeps an eighth of it a
+// few pixels wide; the largest keeps a picture within a document's 2^28
+// pixels.
+constexpr int kStandardSide = 2048;
+constexpr int kSmallestSide = 64;
+constexpr int kLargestSide = 16384;
+
+inline int Side() {
+    static const int side = [] {
+        const char* text = std::getenv("QORV_BENCH_SIDE");
+        if (text == nullptr || *text == '\0') return kStandardSide;
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (*end != '\0' || value < kSmallestSide || value > kLargestSide) {
+            std::fprintf(stderr, "QORV_BENCH_SIDE=%s: the side must be a whole number from %d to %d\n", text,
+                         kSmallestSide, kLargestSide);
+            std::exit(EXIT_FAILURE);
+        }
+        return static_cast<int>(value);
+    }();
+    return side;
+}
+
+// A length given for the standard side, scaled to the side in use and
+// rounded: the 1920 x 1080 frame is 7680 x 4320 beside a side of 8192.
+inline int Scaled(int standardLength) {
+    return static_cast<int>((static_cast<long long>(standardLength) * Side() + kStandardSide / 2) /
+                            kStandardSide);
+}
+
+// The pixels of a square picture, for the cases' "pixels" counters.
+inline double SquarePixels() {
+    return static_cast<double>(Side()) * Side();
+}
 
 // Resident memory as the kernel counts it, in bytes: "VmRSS" now, "VmHWM" the
 // peak since the last ResetPeakMemory.

@@ -1,6 +1,7 @@
-// The colour quantizers at work on a photograph-sized image, through the
-// host's quantize service as a palette format reaches them.  Each case also
-// reports the memory that one quantization takes beside the planes.
+// The colour quantizers at work on a photograph-sized image (2048 x 2048, or
+// the side that QORV_BENCH_SIDE names), through the host's quantize service
+// as a palette format reaches them.  Each case also reports the memory that
+// one quantization takes beside the planes.
 //
 // QORV_BENCH_PHOTO, when set, names a file to which the image is written as
 // an 8-bit PPM, so that other programs can be timed on the same pixels.
@@ -21,7 +22,6 @@
 namespace qorv {
 namespace {
 
-constexpr int kPhotoSize = 2048;
 constexpr int kPaletteColours = 256;
 
 // A small deterministic generator, so the image is the same on every machine.
@@ -87,21 +87,21 @@ std::vector<std::uint8_t> PhotoBytes(int width, int height) {
 // The photograph as a colour plane, made once for all cases, beside the
 // program's host with the quantizers of the build.
 struct Bench {
-    Bench() : colour(host::PlaneKind::Colour, kPhotoSize, kPhotoSize), index(host::PlaneKind::Index) {
+    Bench() : colour(host::PlaneKind::Colour, bench::Side(), bench::Side()), index(host::PlaneKind::Index) {
         // Large blocks go back to the system when freed, so each run's peak
         // is its own and not hidden by memory an earlier run left behind.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         mallopt(M_TRIM_THRESHOLD, 128 * 1024);
         bench::SharedHost();
-        const std::vector<std::uint8_t> bytes = PhotoBytes(kPhotoSize, kPhotoSize);
+        const int side = bench::Side();
+        const std::vector<std::uint8_t> bytes = PhotoBytes(side, side);
         std::size_t at = 0;
-        for (int y = 0; y < kPhotoSize; ++y) {
+        for (int y = 0; y < side; ++y) {
             Sample* row = colour.Row<Sample>(y);
-            for (int x = 0; x < 3 * kPhotoSize; ++x)
+            for (int x = 0; x < 3 * side; ++x)
                 row[x] = ByteToSample(bytes[at++]);
         }
-        if (const char* path = bench::PhotoPath())
-            bench::WritePpm(path, kPhotoSize, kPhotoSize, bytes.data());
+        if (const char* path = bench::PhotoPath()) bench::WritePpm(path, side, side, bytes.data());
     }
 
     // The host's identifier of a quantizer, or 0.
@@ -144,7 +144,7 @@ void BM_Quantize(benchmark::State& state, const char* displayName) {
         benchmark::DoNotOptimize(palette);
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-    state.counters["pixels"] = static_cast<double>(kPhotoSize) * kPhotoSize;
+    state.counters["pixels"] = bench::SquarePixels();
 }
 
 BENCHMARK_CAPTURE(BM_Quantize, MedianCut, "Median Cut")->Unit(benchmark::kMillisecond)->MinTime(2);

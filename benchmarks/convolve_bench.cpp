@@ -1,6 +1,7 @@
-// Kernel Apply on one component of a 2048 x 2048 colour plane, through the
-// real host services: the whole Apply (reset of the destination, extraction,
-// the kernel, storing back), as the dialog's Apply button runs it.
+// Kernel Apply on one component of a 2048 x 2048 colour plane (or one of the
+// side that QORV_BENCH_SIDE names), through the real host services: the
+// whole Apply (reset of the destination, extraction, the kernel, storing
+// back), as the dialog's Apply button runs it.
 //
 // QORV_BENCH_PHOTO, when set, names a file that receives a picture of the
 // same size as a binary PPM, for the peers to read.
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,26 +20,26 @@
 namespace qorv {
 namespace {
 
-constexpr int kSize = 2048;
-
 // The two planes, the engine calling the program's host as Qorv_Convolve.
 struct ConvolveBench {
     host::PluginLibrary* plugin = bench::ServeAs("Qorv_Convolve");
-    host::Plane source{host::PlaneKind::Colour, kSize, kSize};
-    host::Plane working{host::PlaneKind::Colour, kSize, kSize};
+    host::Plane source{host::PlaneKind::Colour, bench::Side(), bench::Side()};
+    host::Plane working{host::PlaneKind::Colour, bench::Side(), bench::Side()};
 
     ConvolveBench() {
+        const int side = bench::Side();
         std::mt19937 random(11);
         std::vector<unsigned char> bytes;
-        for (int y = 0; y < kSize; ++y) {
+        bytes.reserve(3 * static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y) {
             Sample* row = source.Row<Sample>(y);
-            for (int x = 0; x < 3 * kSize; ++x) {
+            for (int x = 0; x < 3 * side; ++x) {
                 const auto byte = static_cast<unsigned char>(random());
                 row[x] = byte * 0x01010101u;
                 bytes.push_back(byte);
             }
         }
-        if (const char* path = bench::PhotoPath()) bench::WritePpm(path, kSize, kSize, bytes.data());
+        if (const char* path = bench::PhotoPath()) bench::WritePpm(path, side, side, bytes.data());
     }
 };
 

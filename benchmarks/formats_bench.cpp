@@ -1,7 +1,8 @@
-// Loading and saving 2048 x 2048 images through the QRV and BMP plug-ins, as
-// the host does it, beside the libraries they are measured against: zlib on
-// the same bytes for QRV, ImageMagick on the same file for BMP.  Both are
-// reached at run time, so a machine without them skips their rows.
+// Loading and saving 2048 x 2048 images (or squares of the side that
+// QORV_BENCH_SIDE names) through the QRV and BMP plug-ins, as the host does
+// it, beside the libraries they are measured against: zlib on the same bytes
+// for QRV, ImageMagick on the same file for BMP.  Both are reached at run
+// time, so a machine without them skips their rows.
 #include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 
@@ -21,8 +22,6 @@
 namespace qorv::host {
 namespace {
 
-constexpr int kSide = 2048;
-
 // A picture with smooth areas, edges and noise, so that neither codec meets
 // only its easiest case.
 std::uint8_t PictureByte(int x, int y, int channel, std::uint32_t& noise) {
@@ -34,9 +33,9 @@ std::uint8_t PictureByte(int x, int y, int channel, std::uint32_t& noise) {
 
 void FillPicture(Plane& colour) {
     std::uint32_t noise = 1;
-    for (int y = 0; y < kSide; ++y) {
+    for (int y = 0; y < bench::Side(); ++y) {
         Sample* row = colour.Row<Sample>(y);
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < bench::Side(); ++x)
             for (int channel = 0; channel < 3; ++channel)
                 row[3 * x + channel] = ByteToSample(PictureByte(x, y, channel, noise));
     }
@@ -51,8 +50,8 @@ std::string BenchFile(const char* name) {
 // One format plug-in of the program's host, with a picture in a colour plane.
 struct FormatRig {
     PluginLibrary& plugin;
-    Plane colour{PlaneKind::Colour, kSide, kSide};
-    Plane mono{PlaneKind::Mono, kSide, kSide};
+    Plane colour{PlaneKind::Colour, bench::Side(), bench::Side()};
+    Plane mono{PlaneKind::Mono, bench::Side(), bench::Side()};
 
     explicit FormatRig(const char* library) : plugin(bench::RequirePlugin(library)) { FillPicture(colour); }
 
@@ -60,8 +59,8 @@ struct FormatRig {
         int doc = 0;
         plugin.Export<DllCreateImageDocFn>("dllCreateImageDoc")(nullptr, 1, &doc);
         plugin.Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1);
-        int result = plugin.Export<DllPutImageFn>("dllPutImage")(doc, 0, kSide, kSide, 0, 0, mono.handle(),
-                                                                 colour.handle(), mono.handle());
+        int result = plugin.Export<DllPutImageFn>("dllPutImage")(
+            doc, 0, bench::Side(), bench::Side(), 0, 0, mono.handle(), colour.handle(), mono.handle());
         if (result == 1) result = plugin.Export<DllSaveImageFileFn>("dllSaveImageFile")(doc, path.c_str());
         plugin.Export<DllDestroyImageDocFn>("dllDestroyImageDoc")(doc);
         return result;
@@ -112,7 +111,7 @@ void QrvLoad(benchmark::State& state) {
     FormatRig rig("Qorv_QRV");
     const std::string path = BenchFile("load.qrv");
     if (rig.Save(path) != 1) state.SkipWithError("save failed");
-    Plane into(PlaneKind::Colour, kSide, kSide);
+    Plane into(PlaneKind::Colour, bench::Side(), bench::Side());
     for (auto _ : state)
         if (rig.Load(path, into) != 1) state.SkipWithError("load failed");
     std::filesystem::remove(path);
@@ -125,9 +124,9 @@ constexpr int kZlibDefaultLevel = -1;
 
 // The raw bytes of a QRV record of the picture: big-endian samples.
 std::vector<unsigned char> QrvRawBytes() {
-    Plane colour(PlaneKind::Colour, kSide, kSide);
+    Plane colour(PlaneKind::Colour, bench::Side(), bench::Side());
     FillPicture(colour);
-    std::vector<unsigned char> raw(colour.RowBytes() * kSide);
+    std::vector<unsigned char> raw(colour.RowBytes() * bench::Side());
     const auto* samples = reinterpret_cast<const Sample*>(colour.Data());
     for (std::size_t i = 0; i < raw.size() / 4; ++i)
         for (int byte = 0; byte < 4; ++byte)
@@ -166,6 +165,13 @@ void ZlibUncompress(benchmark::State& state) {
 
 // --- 24-bit BMP against ImageMagick on the same file -------------------------
 
+// The two saves do the same work: each starts from pixels held in memory in
+// its own layout (no decoding timed), writes the same 24-bit file (but for
+// the header's image-size field) and replaces the one of the last run in
+// the temporary folder.  Ours goes through the exports as the host saves: a
+// new document, the put samples narrowed to bytes, a temporary file renamed
+// over the old one.  The wand encodes its pixel cache and truncates the old
+// file in place.  Neither syncs.
 void BmpSave(benchmark::State& state) {
     FormatRig rig("Qorv_BMP");
     const std::string path = BenchFile("save.bmp");
@@ -178,7 +184,7 @@ void BmpLoad(benchmark::State& state) {
     FormatRig rig("Qorv_BMP");
     const std::string path = BenchFile("load.bmp");
     if (rig.Save(path) != 1) state.SkipWithError("save failed");
-    Plane into(PlaneKind::Colour, kSide, kSide);
+    Plane into(PlaneKind::Colour, bench::Side(), bench::Side());
     for (auto _ : state)
         if (rig.Load(path, into) != 1) state.SkipWithError("load failed");
     std::filesystem::remove(path);

@@ -1,7 +1,8 @@
-// GIF loading and saving at 2048 x 2048: giflib driven directly on an index
-// image, against the plug-in through the real host services on the same
-// image.  The plug-in's figures include the document, the safe save and the
-// palette checks; both sides read and write the same file.
+// GIF loading and saving at 2048 x 2048 (or the side that QORV_BENCH_SIDE
+// names): giflib driven directly on an index image, against the plug-in
+// through the real host services on the same image.  The plug-in's figures
+// include the document, the safe save and the palette checks; both sides read
+// and write the same file.
 #include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kSide = 2048;
+using qorv::bench::Side;
 constexpr int kColours = 256;
 
 std::filesystem::path BenchFile(const char* name) {
@@ -25,10 +26,10 @@ std::filesystem::path BenchFile(const char* name) {
 // A picture of many short runs and all 256 entries, so that the coder works
 // as on a photograph reduced to a palette.
 std::vector<GifByteType> Indices() {
-    std::vector<GifByteType> indices(static_cast<std::size_t>(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            indices[static_cast<std::size_t>(y) * kSide + x] =
+    std::vector<GifByteType> indices(static_cast<std::size_t>(Side()) * Side());
+    for (int y = 0; y < Side(); ++y)
+        for (int x = 0; x < Side(); ++x)
+            indices[static_cast<std::size_t>(y) * Side() + x] =
                 static_cast<GifByteType>((x / 3 + y / 5 + ((x * y) >> 7)) % kColours);
     return indices;
 }
@@ -47,10 +48,10 @@ bool GiflibWrite(const std::filesystem::path& path, std::vector<GifByteType>& in
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (gif == nullptr) return false;
     ColorMapObject* map = GifMakeMapObject(kColours, palette.data());
-    bool ok = EGifPutScreenDesc(gif, kSide, kSide, 8, 0, nullptr) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, kSide, kSide, false, map) == GIF_OK;
-    for (int y = 0; ok && y < kSide; ++y)
-        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * kSide, kSide) == GIF_OK;
+    bool ok = EGifPutScreenDesc(gif, Side(), Side(), 8, 0, nullptr) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, Side(), Side(), false, map) == GIF_OK;
+    for (int y = 0; ok && y < Side(); ++y)
+        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * Side(), Side()) == GIF_OK;
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
@@ -65,7 +66,8 @@ bool GiflibRead(const std::filesystem::path& path, std::vector<GifByteType>& ind
         if (ok && record == IMAGE_DESC_RECORD_TYPE) {
             ok = DGifGetImageDesc(gif) == GIF_OK;
             for (int y = 0; ok && y < gif->Image.Height; ++y)
-                ok = DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * kSide, kSide) == GIF_OK;
+                ok =
+                    DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * Side(), Side()) == GIF_OK;
         } else if (ok && record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
@@ -98,7 +100,7 @@ struct PluginSide {
 };
 
 void BM_GifLoadGiflib(benchmark::State& state) {
-    std::vector<GifByteType> indices(static_cast<std::size_t>(kSide) * kSide);
+    std::vector<GifByteType> indices(static_cast<std::size_t>(Side()) * Side());
     for (auto _ : state)
         if (!GiflibRead(Source(), indices)) state.SkipWithError("giflib could not read");
 }
@@ -114,7 +116,7 @@ void BM_GifLoadPlugin(benchmark::State& state) {
 }
 
 void BM_GifSaveGiflib(benchmark::State& state) {
-    std::vector<GifByteType> indices(static_cast<std::size_t>(kSide) * kSide);
+    std::vector<GifByteType> indices(static_cast<std::size_t>(Side()) * Side());
     GiflibRead(Source(), indices);
     const std::vector<GifColorType> palette = Palette();
     const std::filesystem::path out = BenchFile("-giflib.gif");

@@ -1,6 +1,7 @@
-// A levels Apply on a 2048 x 2048 colour plane, through the real host
-// services, measured against the plain copy of that plane which every Apply
-// makes first.  The "copies" counter is the Apply's time in copies.
+// A levels Apply on a 2048 x 2048 colour plane (or one of the side that
+// QORV_BENCH_SIDE names), through the real host services, measured against
+// the plain copy of that plane which every Apply makes first.  The "copies"
+// counter is the Apply's time in copies.
 #include "benchmarks/bench_support.h"
 #include "framework/core/host_services.h"
 #include "host/core/host.h"
@@ -14,23 +15,28 @@
 namespace qorv {
 namespace {
 
-constexpr int kSize = 2048;
-
 // The two planes, the engine calling the program's host as Qorv_Levels.
 struct LevelsBench {
     host::PluginLibrary* plugin = bench::ServeAs("Qorv_Levels");
-    host::Plane source{host::PlaneKind::Colour, kSize, kSize};
-    host::Plane working{host::PlaneKind::Colour, kSize, kSize};
+    host::Plane source{host::PlaneKind::Colour, bench::Side(), bench::Side()};
+    host::Plane working{host::PlaneKind::Colour, bench::Side(), bench::Side()};
 
     LevelsBench() {
         std::mt19937 random(7);
-        for (int y = 0; y < kSize; ++y) {
+        for (int y = 0; y < bench::Side(); ++y) {
             Sample* row = source.Row<Sample>(y);
-            for (int x = 0; x < 3 * kSize; ++x)
+            for (int x = 0; x < 3 * bench::Side(); ++x)
                 row[x] = static_cast<Sample>(random());
         }
     }
 };
+
+// The bytes of the colour plane, once an iteration.
+void SetPlaneBytesProcessed(benchmark::State& state) {
+    const std::int64_t side = bench::Side();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * side * side * 3 *
+                            static_cast<std::int64_t>(sizeof(Sample)));
+}
 
 void RunApply(benchmark::State& state, levels::HistogramOperation mode, int amount) {
     LevelsBench bench;
@@ -54,8 +60,7 @@ void RunApply(benchmark::State& state, levels::HistogramOperation mode, int amou
         benchmark::DoNotOptimize(bench.working.Data());
     }
     state.counters["copies"] = applied / static_cast<double>(state.iterations()) / copy;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize * kSize * 3 *
-                            sizeof(Sample));
+    SetPlaneBytesProcessed(state);
 }
 
 void BM_LevelsApplyShift(benchmark::State& state) {
@@ -70,8 +75,7 @@ void BM_LevelsCopyColourPlane(benchmark::State& state) {
         Host().copyColorImage(bench.source.handle(), 0, bench.working.handle());
         benchmark::DoNotOptimize(bench.working.Data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize * kSize * 3 *
-                            sizeof(Sample));
+    SetPlaneBytesProcessed(state);
 }
 
 BENCHMARK(BM_LevelsApplyShift)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,9 @@
 // The two mapping processors' Apply on one component of a 2048 x 2048
-// colour plane, through the real host services: the pixel map running
-// smoothstep, (mul val val (sub 3 (mul 2 val))), for every sample, and tone
-// curves of 2 and 256 points.  The "copies" counter is the Apply's time in
-// copies of the colour plane, which every Apply makes first.
+// colour plane (or one of the side that QORV_BENCH_SIDE names), through the
+// real host services: the pixel map running smoothstep,
+// (mul val val (sub 3 (mul 2 val))), for every sample, and tone curves of 2
+// and 256 points.  The "copies" counter is the Apply's time in copies of the
+// colour plane, which every Apply makes first.
 // QORV_BENCH_PHOTO, when set, names a file to which the plane's top bytes
 // are written as a binary PPM, for the peers to read.
 #include "benchmarks/bench_support.h"
@@ -23,22 +24,21 @@
 namespace qorv {
 namespace {
 
-constexpr int kSize = 2048;
 constexpr int kCurvePoints = 256;
 
 // The plug-in of the program's host whose cookie the engines use, and the
 // two planes.
 struct MappingBench {
     host::PluginLibrary* plugin;
-    host::Plane source{host::PlaneKind::Colour, kSize, kSize};
-    host::Plane working{host::PlaneKind::Colour, kSize, kSize};
+    host::Plane source{host::PlaneKind::Colour, bench::Side(), bench::Side()};
+    host::Plane working{host::PlaneKind::Colour, bench::Side(), bench::Side()};
 
     explicit MappingBench(const char* library) : plugin(&bench::RequirePlugin(library)) {
         bench::ServeAs(library);
         std::mt19937 random(11);
-        for (int y = 0; y < kSize; ++y) {
+        for (int y = 0; y < bench::Side(); ++y) {
             Sample* row = source.Row<Sample>(y);
-            for (int x = 0; x < 3 * kSize; ++x)
+            for (int x = 0; x < 3 * bench::Side(); ++x)
                 row[x] = static_cast<Sample>(random());
         }
         if (const char* path = bench::PhotoPath()) WritePhoto(path);
@@ -46,13 +46,14 @@ struct MappingBench {
 
     void WritePhoto(const char* path) const {
         std::vector<std::uint8_t> bytes;
-        bytes.reserve(3 * static_cast<std::size_t>(kSize) * kSize);
-        for (int y = 0; y < kSize; ++y) {
+        const int side = bench::Side();
+        bytes.reserve(3 * static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y) {
             const Sample* samples = source.Row<Sample>(y);
-            for (int x = 0; x < 3 * kSize; ++x)
+            for (int x = 0; x < 3 * side; ++x)
                 bytes.push_back(static_cast<std::uint8_t>(samples[x] >> 24));
         }
-        bench::WritePpm(path, kSize, kSize, bytes.data());
+        bench::WritePpm(path, side, side, bytes.data());
     }
 };
 
@@ -68,7 +69,7 @@ void TimeApplies(benchmark::State& state, MappingBench& bench, Apply&& apply) {
         benchmark::DoNotOptimize(bench.working.Data());
     }
     state.counters["copies"] = applied / static_cast<double>(state.iterations()) / copy;
-    state.counters["samples"] = static_cast<double>(kSize) * kSize;
+    state.counters["samples"] = bench::SquarePixels();
 }
 
 // The pixel-map dialog's Apply: the component extracted from the source,

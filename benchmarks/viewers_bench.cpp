@@ -1,6 +1,8 @@
 // The viewers at work on large images: the two-dimensional transform of the
 // spectrum viewer on its own (compared with SciPy's fft2 on one thread), a
-// whole spectrum update, and the statistics report of a colour image against a copy of its plane.
+// whole spectrum update, and the statistics report of a colour image against
+// a copy of its plane.  The square is 2048 x 2048 and the frame 1920 x 1080,
+// both scaled with the side that QORV_BENCH_SIDE names.
 #include "benchmarks/bench_support.h"
 #include "host/core/host.h"
 #include "viewers/spectrum/fft.h"
@@ -15,13 +17,14 @@
 namespace qorv {
 namespace {
 
-constexpr int kSquareSize = 2048;
 constexpr int kFrameWidth = 1920;
 constexpr int kFrameHeight = 1080;
 
-void BM_Fft2D(benchmark::State& state) {
-    const auto width = static_cast<std::uint32_t>(state.range(0));
-    const auto height = static_cast<std::uint32_t>(state.range(1));
+// The plane's width and height at the standard side, scaled to the side in
+// use, so that the cases keep their names at every side.
+void BM_Fft2D(benchmark::State& state, int standardWidth, int standardHeight) {
+    const auto width = static_cast<std::uint32_t>(bench::Scaled(standardWidth));
+    const auto height = static_cast<std::uint32_t>(bench::Scaled(standardHeight));
     ComplexPlane source;
     source.Resize(width, height);
     bench::SampleSource samples(1);
@@ -37,18 +40,20 @@ void BM_Fft2D(benchmark::State& state) {
         benchmark::DoNotOptimize(plane.Row(0));
     }
     state.counters["pixels"] = static_cast<double>(width) * height;
+    // benchmarks/compare gives its peer a plane of the same size.
+    state.counters["width"] = static_cast<double>(width);
+    state.counters["height"] = static_cast<double>(height);
 }
-BENCHMARK(BM_Fft2D)
-    ->Args({kSquareSize, kSquareSize})
-    ->Args({kFrameWidth, kFrameHeight})
+BENCHMARK_CAPTURE(BM_Fft2D, square, bench::kStandardSide, bench::kStandardSide)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+BENCHMARK_CAPTURE(BM_Fft2D, frame, kFrameWidth, kFrameHeight)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The viewers of the program's host, and the images they are shown.
 struct ViewerBench {
     ViewerBench()
-        : colour(host::PlaneKind::Colour, kSquareSize, kSquareSize),
-          mono(host::PlaneKind::Mono, kSquareSize, kSquareSize),
+        : colour(host::PlaneKind::Colour, bench::Side(), bench::Side()),
+          mono(host::PlaneKind::Mono, bench::Side(), bench::Side()),
           copy(host::PlaneKind::Colour),
           picture(host::PlaneKind::Colour),
           report(host::PlaneKind::Byte) {
@@ -96,7 +101,7 @@ void BM_SpectrumUpdateMono(benchmark::State& state) {
             return;
         }
     }
-    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+    state.counters["pixels"] = bench::SquarePixels();
 }
 BENCHMARK(BM_SpectrumUpdateMono)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -113,7 +118,7 @@ void BM_StatisticsReportColour(benchmark::State& state) {
             return;
         }
     }
-    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+    state.counters["pixels"] = bench::SquarePixels();
 }
 BENCHMARK(BM_StatisticsReportColour)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -128,7 +133,7 @@ void BM_ColourPlaneCopy(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(bench.copy.Data());
     }
-    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+    state.counters["pixels"] = bench::SquarePixels();
 }
 BENCHMARK(BM_ColourPlaneCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -144,7 +149,7 @@ void BM_ColourPlaneCopyNew(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(fresh.Data());
     }
-    state.counters["pixels"] = static_cast<double>(kSquareSize) * kSquareSize;
+    state.counters["pixels"] = bench::SquarePixels();
 }
 BENCHMARK(BM_ColourPlaneCopyNew)->Unit(benchmark::kMillisecond)->MinTime(2);
 
