@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace qorv {
 namespace {
@@ -142,6 +145,12 @@ void CDialog::HandlerFailed(std::exception_ptr failure) {
 void CDialog::ConnectStandardButtons() {
     if (standardButtonsConnected_) return;
     standardButtonsConnected_ = true;
+    // Enter presses OK unless the form names another default button.
+    const QList<QPushButton*> pushButtons = findChildren<QPushButton*>();
+    const bool formHasDefault = std::any_of(pushButtons.begin(), pushButtons.end(),
+                                            [](const QPushButton* button) { return button->isDefault(); });
+    if (auto* ok = FindControl<QPushButton>(this, kIdOk); ok != nullptr && !formHasDefault)
+        ok->setDefault(true);
     if (auto* ok = FindControl<QAbstractButton>(this, kIdOk)) MapClick(ok, [this] { OnOK(); });
     if (auto* cancel = FindControl<QAbstractButton>(this, kIdCancel))
         MapClick(cancel, [this] { OnCancel(); });

@@ -46,11 +46,14 @@ bool ShowCompiledHelp(QWidget* parent, const QString& pluginName) {
     // dialog runs modally, and closes with it.
     auto* window = new QDialog(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(pluginName);
     auto* browser = new QTextBrowser(window);
     browser->setOpenExternalLinks(true);
     browser->setSearchPaths({QFileInfo(path).absolutePath()});
     browser->setHtml(page);
+    // The page's own title says what the help is about; the file's name
+    // says less.
+    const QString title = browser->documentTitle();
+    window->setWindowTitle(title.isEmpty() ? pluginName + QStringLiteral(" Help") : title);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);

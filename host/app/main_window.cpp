@@ -1,5 +1,6 @@
 #include "host/app/main_window.h"
 
+#include "host/app/menu_mnemonics.h"
 #include "host/app/plugin_presentation.h"
 #include "host/app/processor_run.h"
 
@@ -47,6 +48,23 @@ class RunPointer {
 
   private:
     ProcessorRun*& slot_;
+};
+
+// Closing a plug-in's dialogs, one opened from another with a message box
+// among them, can leave no window active under a window manager, and the
+// window's shortcuts then do nothing: when the plug-in is done with its
+// dialogs, the window takes the keyboard back.
+class KeysComeBack {
+  public:
+    explicit KeysComeBack(QWidget& window) : window_(window) {}
+    KeysComeBack(const KeysComeBack&) = delete;
+    KeysComeBack& operator=(const KeysComeBack&) = delete;
+    ~KeysComeBack() {
+        if (window_.isVisible() && QApplication::activeModalWidget() == nullptr) window_.activateWindow();
+    }
+
+  private:
+    QWidget& window_;
 };
 
 }  // namespace
@@ -141,12 +159,13 @@ void MainWindow::BuildFileMenu() {
     newMenu_ = file->addMenu(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("&New"));
     bool first = true;
     for (const FormatChoice& choice : FormatChoices()) {
-        QAction* action = newMenu_->addAction(PluginIcon(*choice.format), choice.name + QStringLiteral("..."),
-                                              this, [this, format = choice.format] { NewDocument(*format); });
+        QAction* action = newMenu_->addAction(PluginIcon(*choice.format), MenuText(choice.name) + "...", this,
+                                              [this, format = choice.format] { NewDocument(*format); });
         if (first) action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
         first = false;
     }
     newMenu_->setEnabled(!newMenu_->isEmpty());
+    GiveMnemonics(*newMenu_);
     file->addAction(QIcon::fromTheme(QStringLiteral("document-open")), QStringLiteral("&Open..."),
                     QKeySequence(Qt::CTRL | Qt::Key_O), this, [this] { OpenFiles(); });
     file->addSeparator();
@@ -208,7 +227,7 @@ void MainWindow::BuildViewMenu() {
     for (const host::Component& component : host_.components()) {
         if (component.colourSpace != space) componentMenu_->addSeparator();
         space = component.colourSpace;
-        QAction* action = componentMenu_->addAction(Text(component.name), this,
+        QAction* action = componentMenu_->addAction(MenuText(Text(component.name)), this,
                                                     [this, id = component.id] { SelectComponent(id); });
         action->setCheckable(true);
         action->setData(component.id);
@@ -230,10 +249,12 @@ void MainWindow::BuildViewMenu() {
     });
     if (!viewers.empty()) view->addSection(QStringLiteral("Viewers"));
     for (host::PluginLibrary* viewer : viewers) {
-        QAction* action = view->addAction(PluginIcon(*viewer), Text(viewer->displayName()), this,
+        QAction* action = view->addAction(PluginIcon(*viewer), MenuText(Text(viewer->displayName())), this,
                                           [this, viewer] { OpenViewer(*viewer); });
         action->setToolTip(QStringLiteral("Show %1 of the image beside it").arg(Text(viewer->displayName())));
     }
+    GiveMnemonics(*componentMenu_);
+    GiveMnemonics(*view);
 }
 
 void MainWindow::BuildProcessMenu() {
@@ -244,7 +265,7 @@ void MainWindow::BuildProcessMenu() {
     });
     for (host::PluginLibrary* processor : processors)
         processMenu_->addAction(
-            PluginIcon(*processor), Text(processor->displayName()) + QStringLiteral("..."), this,
+            PluginIcon(*processor), MenuText(Text(processor->displayName())) + "...", this,
             [this, processor] { RunProcessor(*processor, allImagesAction_->isChecked()); });
     if (processors.empty()) processMenu_->addAction(QStringLiteral("No processor loaded"))->setEnabled(false);
     processMenu_->addSeparator();
@@ -253,6 +274,7 @@ void MainWindow::BuildProcessMenu() {
     allImagesAction_->setToolTip(
         QStringLiteral("Repeat what is committed on the shown image on every other image of the document"));
     processMenu_->setToolTipsVisible(true);
+    GiveMnemonics(*processMenu_);
 }
 
 void MainWindow::BuildPluginsMenu() {
@@ -264,7 +286,7 @@ void MainWindow::BuildPluginsMenu() {
         });
         if (!plugins.empty() && !menu->isEmpty()) menu->addSeparator();
         for (host::PluginLibrary* plugin : plugins) {
-            QMenu* entry = menu->addMenu(PluginIcon(*plugin), Text(plugin->displayName()));
+            QMenu* entry = menu->addMenu(PluginIcon(*plugin), MenuText(Text(plugin->displayName())));
             entry->addAction(QStringLiteral("&Default Properties..."), this,
                              [this, plugin] { EditDefaultProperties(*plugin); });
             QAction* about = entry->addAction(QStringLiteral("&About..."), this,
@@ -273,6 +295,7 @@ void MainWindow::BuildPluginsMenu() {
         }
     }
     if (menu->isEmpty()) menu->addAction(QStringLiteral("No plug-ins loaded"))->setEnabled(false);
+    GiveMnemonics(*menu);
 }
 
 void MainWindow::BuildHelpMenu() {
@@ -378,6 +401,7 @@ bool MainWindow::OpenFile(const QString& path) {
 }
 
 bool MainWindow::NewDocument(host::PluginLibrary& format) {
+    const KeysComeBack keys(*this);
     try {
         std::unique_ptr<host::Document> document = host::Document::CreateNew(format, this);
         if (document == nullptr) return false;
@@ -393,6 +417,7 @@ bool MainWindow::NewDocument(host::PluginLibrary& format) {
 
 bool MainWindow::SaveView(DocumentView& view, host::PluginLibrary& format, const QString& path,
                           host::SaveOptions options) {
+    const KeysComeBack keys(*this);
     host::Document& document = view.document();
     const host::SaveLosses losses = document.LossesSavingAs(format);
     if (losses.any() && !conversation_->AcceptLosses(this, Text(format.displayName()), losses)) return false;
@@ -475,6 +500,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::EditImageProperties() {
+    const KeysComeBack keys(*this);
     DocumentView* view = currentView();
     if (view == nullptr) return false;
     try {
@@ -489,6 +515,7 @@ bool MainWindow::EditImageProperties() {
 }
 
 void MainWindow::EditDefaultProperties(host::PluginLibrary& plugin) {
+    const KeysComeBack keys(*this);
     auto edit = plugin.Export<DllEditDefaultPropsFn>("dllEditDefaultProps");
     if (edit == nullptr || edit(this) != -1) return;
     conversation_->ShowFailure(
@@ -653,6 +680,7 @@ void MainWindow::ShowProcessFailure(host::PluginLibrary& processor, DocumentView
 }
 
 bool MainWindow::RunProcessor(host::PluginLibrary& processor, bool allImages) {
+    const KeysComeBack keys(*this);
     DocumentView* view = currentView();
     if (view == nullptr || activeRun_ != nullptr) return false;
     host::Document& document = view->document();

@@ -7,9 +7,11 @@
 #include <QCloseEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qorv::studio {
 
@@ -18,10 +20,11 @@ namespace {
 // The component that a one-channel plane is named by: none of the host's
 // list, so a viewer names it in its own words.
 constexpr int kNoComponent = 0;
-// How much of the window's width the viewers' column takes when it opens:
-// enough for the statistics report's four columns of figures.
+// How much of the window's width the viewers' column takes when it opens,
+// and how far a page may widen it to show its whole width.
 constexpr double kColumnShare = 0.36;
 constexpr int kLeastColumnWidth = 360;
+constexpr double kWidestColumnShare = 0.6;
 
 host::PlaneKind OutputPlaneKind(const host::PluginLibrary& viewer) {
     return viewer.viewerInfo().outputKind == ViewerOutputKind::Html ? host::PlaneKind::Byte
@@ -38,6 +41,9 @@ ViewerDock::ViewerDock(host::PluginLibrary& viewer, int instanceId, const QStrin
     if (output_.kind() == host::PlaneKind::Byte) {
         page_ = new QTextBrowser(this);
         page_->setOpenLinks(false);
+        // A report's tables keep their own width, so that no figure is
+        // broken inside; a narrower dock scrolls sideways.
+        page_->setLineWrapMode(QTextEdit::NoWrap);
         content = page_;
     } else {
         picture_ = new PictureView(this);
@@ -76,10 +82,24 @@ bool ViewerDock::Update(const std::optional<ImagePlanes>& planes) {
         page_->setHtml(
             QString::fromUtf8(text, static_cast<qsizetype>(output_.RowBytes()) * output_.Height()));
         page_->verticalScrollBar()->setValue(scrolled);
+        if (!pageFitted_) FitPageWidth();
     } else {
         picture_->SetImage(PlaneToImage(output_, nullptr));
     }
     return true;
+}
+
+void ViewerDock::FitPageWidth() {
+    pageFitted_ = true;
+    auto* window = qobject_cast<QMainWindow*>(parentWidget());
+    if (window == nullptr || isFloating()) return;
+    // The page's own width, with the frame, the scroll bar beside it and
+    // what the dock puts around its widget.
+    const int pageWidth = static_cast<int>(std::ceil(page_->document()->idealWidth())) +
+                          2 * page_->frameWidth() + page_->verticalScrollBar()->sizeHint().width() +
+                          (width() - page_->width());
+    const int widest = static_cast<int>(window->width() * kWidestColumnShare);
+    if (pageWidth > width()) window->resizeDocks({this}, {std::min(pageWidth, widest)}, Qt::Horizontal);
 }
 
 void ViewerDock::SetFocused(bool focused) {

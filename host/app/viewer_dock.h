@@ -49,12 +49,17 @@ class ViewerDock : public QDockWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Widens the column once, at the first page, to the page's own width
+    // where the window leaves room for it.
+    void FitPageWidth();
+
     host::PluginLibrary& viewer_;
     int instanceId_;
     host::Plane output_;
     PictureView* picture_ = nullptr;
     QTextBrowser* page_ = nullptr;
     bool focused_ = false;
+    bool pageFitted_ = false;
     int updates_ = 0;
 };
 

@@ -17,7 +17,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -116,7 +122,7 @@ class StudioPluginsTest : public ::testing::Test {
         for (QAction* menu : window.menuBar()->actions())
             if (menu->text() == "P&rocess")
                 for (QAction* action : menu->menu()->actions())
-                    if (action->text() == text) return action;
+                    if (QString(action->text()).remove('&') == text) return action;
         ADD_FAILURE() << "no Process entry " << text.toStdString();
         return nullptr;
     }
@@ -194,7 +200,7 @@ TEST_F(StudioPluginsTest, AllImagesAreProcessedByTheKeptDialogWhichIsFinished) {
     expected.reserve(3);
     for (int index = 0; index < 3; ++index)
         expected.push_back(RedShifted(*Image(index).picture, 5));
-    QAction* allImages = ProcessEntry("&All Images of the Document");
+    QAction* allImages = ProcessEntry("All Images of the Document");
     ASSERT_NE(allImages, nullptr);
     EXPECT_TRUE(allImages->isEnabled());
     allImages->setChecked(true);
@@ -316,6 +322,25 @@ TEST_F(StudioPluginsTest, ViewersInDocksFollowTheImageAndThePreview) {
     ASSERT_TRUE(Settled());
 }
 
+TEST_F(StudioPluginsTest, TheReportsFiguresAreNeverBrokenInANarrowColumn) {
+    Open({PatternImage(8, 6, false, false, 6)});
+    constexpr int kNarrow = 200;
+    ViewerDock* stats = window.OpenViewer(*statistics);
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(Settled());
+    window.resizeDocks({stats}, {kNarrow}, Qt::Horizontal);
+    QApplication::processEvents();
+    QTextDocument* page = stats->page()->document();
+    const QRegularExpression figure(QStringLiteral("^-?[0-9]+\\.[0-9]+$"));
+    int figures = 0;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        if (!figure.match(block.text()).hasMatch()) continue;
+        ++figures;
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString() << " is broken";
+    }
+    EXPECT_GT(figures, 0) << "the report's figures";
+}
+
 TEST_F(StudioPluginsTest, FocusShowsTheSettingsWindowWhoseRequestsAreQueued) {
     Open({PatternImage(8, 6, false, false, 8)});
     ViewerDock* fft = window.OpenViewer(*spectrum);
@@ -360,6 +385,30 @@ TEST_F(StudioPluginsTest, FocusShowsTheSettingsWindowWhoseRequestsAreQueued) {
     EXPECT_TRUE(spectrum->viewerInstances().empty()) << "closing the dock destroys the instance";
     EXPECT_EQ(statistics->viewerInstances().size(), 1u);
     EXPECT_TRUE(QTest::qWaitFor([] { return SpectrumSettingsWindow() == nullptr; }));
+}
+
+// The key of each entry of the menu and its submenus; a failure for an
+// entry without one and for a key that two entries share.
+void ExpectOwnKeys(const QList<QAction*>& actions, const QString& where) {
+    std::map<QChar, QString> keys;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) continue;
+        const QString text = action->text();
+        const qsizetype at = text.indexOf('&');
+        if (at < 0 || at + 1 >= text.size()) {
+            ADD_FAILURE() << "no key for " << text.toStdString() << " in " << where.toStdString();
+            continue;
+        }
+        const QChar key = text[at + 1].toLower();
+        EXPECT_EQ(keys.count(key), 0u) << text.toStdString() << " and " << keys[key].toStdString()
+                                       << " share a key in " << where.toStdString();
+        keys[key] = text;
+        if (action->menu() != nullptr) ExpectOwnKeys(action->menu()->actions(), text);
+    }
+}
+
+TEST_F(StudioPluginsTest, EveryMenuEntryHasAKeyOfItsOwn) {
+    ExpectOwnKeys(window.menuBar()->actions(), QStringLiteral("the menu bar"));
 }
 
 TEST(ExampleDefinitions, CopiedOnceWithoutOverwritingTheUsersFiles) {

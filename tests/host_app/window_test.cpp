@@ -86,7 +86,7 @@ class WindowTest : public ::testing::Test {
 
     QAction* FindAction(const QString& text) {
         for (QAction* action : window.findChildren<QAction*>())
-            if (action->text() == text) return action;
+            if (QString(action->text()).remove('&') == text) return action;
         return nullptr;
     }
 
@@ -236,7 +236,7 @@ TEST_F(WindowTest, PluginsMenuOffersEachPluginsPropertiesAndAboutPage) {
     ASSERT_NE(plugins, nullptr);
     QMenu* rich = nullptr;
     for (QAction* action : plugins->actions())
-        if (action->text() == "Test Rich Format") rich = action->menu();
+        if (QString(action->text()).remove('&') == "Test Rich Format") rich = action->menu();
     ASSERT_NE(rich, nullptr);
     EXPECT_FALSE(rich->menuAction()->icon().isNull()) << "the plug-in's own icon";
     EXPECT_NE(AboutPage(formats.rich).indexOf("Test Format"), -1);

@@ -1,6 +1,8 @@
 #include "tests/journey/user_actions.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace qorv::journey {
 
@@ -148,6 +154,94 @@ void AnswerFileDialog(QWidget& dialog, const QString& path) {
     EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); })) << "the file dialog stays open";
 }
 
+namespace {
+
+// The access key of a control's text, lower case; a null character when
+// it has none ("&&" is a literal ampersand).
+QChar AccessKey(const QString& text) {
+    for (qsizetype index = 0; index + 1 < text.size(); ++index) {
+        if (text[index] != '&') continue;
+        if (text[index + 1] != '&') return text[index + 1].toLower();
+        ++index;
+    }
+    return {};
+}
+
+bool TakesInput(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(&widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(&widget) != nullptr ||
+           qobject_cast<const QComboBox*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(&widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(&widget) != nullptr;
+}
+
+std::string Describe(const QWidget& widget) {
+    QString text = widget.objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text += QStringLiteral(" \"%1\"").arg(button->text());
+    return (QString::fromLatin1(widget.metaObject()->className()) + QStringLiteral(" ") + text).toStdString();
+}
+
+}  // namespace
+
+std::vector<std::string> KeyboardProblems(QWidget& dialog) {
+    std::vector<std::string> problems;
+    const std::string where = " in " + dialog.windowTitle().toStdString();
+    std::map<QChar, std::string> keys;
+    const auto claim = [&](QChar key, const std::string& owner) {
+        if (key.isNull()) return;
+        if (keys.count(key) != 0)
+            problems.push_back("the key " + QString(key).toStdString() + " of " + owner +
+                               " is also that of " + keys[key] + where);
+        keys[key] = owner;
+    };
+    bool enterPresses = false;
+    std::set<QWidget*> exclusiveGroups;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        // A control that a combo box or spin box is made of is the whole's.
+        if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr)
+            continue;
+        if (!widget->isVisibleTo(&dialog)) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            const QChar key = AccessKey(label->text());
+            if (!key.isNull() && label->buddy() == nullptr)
+                problems.push_back("the label \"" + label->text().toStdString() +
+                                   "\" gives its key to nothing" + where);
+            claim(key, "the label \"" + label->text().toStdString() + "\"");
+        }
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            claim(AccessKey(group->title()), "the group \"" + group->title().toStdString() + "\"");
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            claim(AccessKey(button->text()), Describe(*widget));
+        if (const auto* push = qobject_cast<const QPushButton*>(widget))
+            enterPresses = enterPresses || push->isDefault();
+        if (!TakesInput(*widget) || (widget->focusPolicy() & Qt::TabFocus) != 0) continue;
+        // Of a group of exclusive buttons Tab reaches one, the arrow keys
+        // the others.
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (button != nullptr && button->autoExclusive() && button->isCheckable()) {
+            exclusiveGroups.insert(widget->parentWidget());
+            continue;
+        }
+        problems.push_back(Describe(*widget) + " is never reached by Tab" + where);
+    }
+    for (QWidget* group : exclusiveGroups) {
+        bool reached = false;
+        for (const QAbstractButton* member :
+             group->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            reached = reached || (member->autoExclusive() && (member->focusPolicy() & Qt::TabFocus) != 0);
+        if (!reached) problems.push_back("a group of exclusive buttons is never reached by Tab" + where);
+    }
+    // A message box's default is its own; a dialog without push buttons
+    // (the file dialogs' own) is not ours to judge.
+    if (!enterPresses && qobject_cast<QMessageBox*>(&dialog) == nullptr &&
+        qobject_cast<QFileDialog*>(&dialog) == nullptr)
+        problems.push_back("no button is pressed by Enter" + where);
+    return problems;
+}
+
 bool ShotsWanted() {
     return std::getenv("QORV_SHOT_DIR") != nullptr;
 }
@@ -175,6 +269,10 @@ WhenWindowOpens::WhenWindowOpens(QString title, std::function<void(QWidget&)> bo
                          QString name = title.toLower();
                          name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
                          Shot(*window, name);
+                         // Qt's own file dialogs are not ours to judge.
+                         if (qobject_cast<QFileDialog*>(window) == nullptr)
+                             for (const std::string& problem : KeyboardProblems(*window))
+                                 ADD_FAILURE() << problem;
                          body(*window);
                          if (window->isVisible())
                              if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();

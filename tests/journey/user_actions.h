@@ -33,15 +33,22 @@ std::vector<QString> MenuEntries(QMainWindow& window, const QString& menu);
 // Types the path into a file dialog and clicks its Open or Save button.
 void AnswerFileDialog(QWidget& dialog, const QString& path);
 
+// What keeps the dialog from being worked with the keyboard alone: a
+// control that Tab never reaches, an access key that two controls share or
+// that a label gives to no control, no button that Enter presses.  Empty
+// when there is nothing.
+std::vector<std::string> KeyboardProblems(QWidget& dialog);
+
 // Saves a picture of the widget as it is drawn into the folder named by
 // QORV_SHOT_DIR, as <name>.png; nothing when it is not set.
 void Shot(QWidget& widget, const QString& name);
 bool ShotsWanted();
 
 // While it lives, waits for a modal window with the title to open, then
-// photographs it and runs the body on it once; a window the body leaves
-// open is rejected, so that a failed check never hangs the run.  When it
-// goes, a test failure if the window never opened (unless optional).
+// photographs it, checks its keyboard use (KeyboardProblems) and runs the
+// body on it once; a window the body leaves open is rejected, so that a
+// failed check never hangs the run.  When it goes, a test failure if the
+// window never opened (unless optional).
 class WhenWindowOpens {
   public:
     WhenWindowOpens(QString title, std::function<void(QWidget&)> body, bool optional = false);

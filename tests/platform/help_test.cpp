@@ -30,6 +30,7 @@ TEST(HelpTest, TheFileBesideTheLibraryOpensInAHelpWindow) {
     ASSERT_EQ(browsers.size(), 1);
     EXPECT_TRUE(browsers.front()->toPlainText().startsWith("Contents"));
     EXPECT_TRUE(browsers.front()->window()->isVisible());
+    EXPECT_EQ(browsers.front()->window()->windowTitle(), "QorvHelpTest Help") << "a page without a title";
 }
 
 }  // namespace

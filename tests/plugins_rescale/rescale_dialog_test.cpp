@@ -319,7 +319,8 @@ TEST_F(RescaleDialogTest, F1OpensTheHelpBesideTheLibrary) {
                 if (auto* found = window->findChild<QTextBrowser*>()) browser = found;
         ASSERT_NE(browser, nullptr);
         EXPECT_TRUE(browser->toPlainText().contains("Choosing the filters"));
-        EXPECT_EQ(browser->window()->windowTitle(), "Qorv_Rescale");
+        EXPECT_EQ(browser->window()->windowTitle(), QStringLiteral("Resample \u2014 Help"))
+            << "the help page's own title";
     });
 }
 
