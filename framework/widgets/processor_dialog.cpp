@@ -325,6 +325,20 @@ int CProcessorDialog::FindChannelIndex(int id) const {
     return -1;
 }
 
+const CProcessorDialog::ChannelInfo* CProcessorDialog::FirstSelectedChannel() const {
+    if (components_.empty()) return nullptr;
+    const int index = selectedIds_.empty() ? -1 : FindChannelIndex(selectedIds_.front());
+    return &components_[static_cast<std::size_t>(std::max(index, 0))];
+}
+
+bool CProcessorDialog::WithdrawPreview(bool& shown) {
+    if (!shown || cumulative_) return false;
+    const HostServices& host = Host();
+    if (host.imageChanged != nullptr) host.imageChanged(kSameSize, 0, 0, nullptr, nullptr);
+    shown = false;
+    return true;
+}
+
 bool CProcessorDialog::IsTicked(int id) const {
     return FindChannelIndex(id) >= 0 && controls_.componentTree->IsItemTicked(id) != 0;
 }

@@ -94,6 +94,16 @@ struct ProcessorDialogControls {
     CImageButton* cancelButton;
 };
 
+// The base's controls of a derived dialog's form, which names them alike in
+// every processor: AttachControls(ProcessorControlsOf(*ui_)).
+template <typename Form>
+ProcessorDialogControls ProcessorControlsOf(const Form& form) {
+    return {form.graphFrame,     form.componentTree,    form.componentCombo,    form.logToggle,
+            form.gridToggle,     form.cumulativeToggle, form.lowDownButton,     form.lowUpButton,
+            form.highDownButton, form.highUpButton,     form.removeZonesButton, form.applyButton,
+            form.commitButton,   form.cancelButton};
+}
+
 class CProcessorDialog : public CDialog {
     Q_OBJECT
 
@@ -157,6 +167,13 @@ class CProcessorDialog : public CDialog {
     int CountTicked() const;
     void ShowSeries(int id, bool show);
     void UpdateZoneButtons();
+    // The component whose id the host flagged first as selected, else the
+    // first component; null when there is none.
+    const ChannelInfo* FirstSelectedChannel() const;
+    // A preview that stands in the destination (shown) while the cumulative
+    // mode is off is withdrawn by a change notice that names no plane; true
+    // when it was.
+    bool WithdrawPreview(bool& shown);
 
     const ProcessorDialogIds ids_;
     ProcessorDialogControls controls_{};

@@ -31,6 +31,9 @@ inline constexpr int kUserVariableCount = 5;
 // Names longer than this cannot be typed into an editor row.
 inline constexpr int kMaxVariableNameLength = 10;
 using UserVariables = std::array<UserVariable, kUserVariableCount>;
+// The resource ids of one kind of control in a dialog's five variable rows,
+// A to E.
+using VariableRowIdList = int[kUserVariableCount];
 
 // The letter under which the user sees variable index (A to E).
 inline char VariableLetter(int index) {

@@ -40,18 +40,11 @@ CCreateKernelDialog::CCreateKernelDialog(KernelDefinition& kernel, QWidget* pare
     : CDialog(parent),
       ui_(std::make_unique<Ui::KernelEditorDialog>()),
       kernel_(kernel),
-      rows_(kernel.variables, 'g') {
+      rows_(kernel.variables, 'g'),
+      commands_(kIconCommit, kIconCancel) {
     ui_->setupUi(this);
-    rows_.Attach({{{ui_->variableCheckA, ui_->variableNameA, ui_->variableFromA, ui_->variableToA},
-                   {ui_->variableCheckB, ui_->variableNameB, ui_->variableFromB, ui_->variableToB},
-                   {ui_->variableCheckC, ui_->variableNameC, ui_->variableFromC, ui_->variableToC},
-                   {ui_->variableCheckD, ui_->variableNameD, ui_->variableFromD, ui_->variableToD},
-                   {ui_->variableCheckE, ui_->variableNameE, ui_->variableFromE, ui_->variableToE}}},
-                 {{{kVariableChecks[0], kVariableNames[0], kVariableFroms[0], kVariableTos[0]},
-                   {kVariableChecks[1], kVariableNames[1], kVariableFroms[1], kVariableTos[1]},
-                   {kVariableChecks[2], kVariableNames[2], kVariableFroms[2], kVariableTos[2]},
-                   {kVariableChecks[3], kVariableNames[3], kVariableFroms[3], kVariableTos[3]},
-                   {kVariableChecks[4], kVariableNames[4], kVariableFroms[4], kVariableTos[4]}}});
+    rows_.AttachForm(*ui_, kVariableChecks, kVariableNames, kVariableFroms, kVariableTos);
+    commands_.Attach(ui_->okButton, ui_->cancelButton);
     rows_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] { UpdateControls(true); });
     MapClick(ui_->computedRadio, [this] { OnComputed(); });
     MapClick(ui_->explicitRadio, [this] { OnExplicit(); });
@@ -84,8 +77,7 @@ void CCreateKernelDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Control(ui_->kindCombo, kKindCombo);
     exchange.Control(ui_->choiceCombo, kChoiceCombo);
     exchange.Control(ui_->programEdit, kProgramEdit);
-    exchange.Control(ui_->okButton, kIdOk);
-    exchange.Control(ui_->cancelButton, kIdCancel);
+    commands_.DoDataExchange(exchange);
 }
 
 void CCreateKernelDialog::OnInitDialog() {
@@ -124,10 +116,7 @@ void CCreateKernelDialog::OnInitDialog() {
     ui_->kindCombo->setCurrentIndex(currentKind_);
     OnKindSelect();
 
-    ui_->okButton->SetIcon(kIconCommit);
-    ui_->cancelButton->SetIcon(kIconCancel);
-    ui_->okButton->SetFlat(false);
-    ui_->cancelButton->SetFlat(false);
+    commands_.OnInitDialog();
     UpdateControls(true);
 }
 

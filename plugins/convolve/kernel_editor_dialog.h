@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "plugins/common/widgets/editor_buttons.h"
 #include "plugins/common/widgets/variable_editor_rows.h"
 #include "plugins/convolve/kernel_definition.h"
 
@@ -57,6 +58,7 @@ class CCreateKernelDialog : public CDialog {
     std::unique_ptr<Ui::KernelEditorDialog> ui_;
     KernelDefinition& kernel_;
     VariableEditorRows rows_;
+    EditorButtons commands_;
     int currentMask_ = 0;
     int currentKind_ = kCellKind;
     bool perImageCustom_ = false;

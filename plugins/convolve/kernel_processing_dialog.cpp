@@ -1,6 +1,5 @@
 #include "plugins/convolve/kernel_processing_dialog.h"
 
-#include "framework/core/host_services.h"
 #include "framework/core/processor_plugin.h"
 #include "platform/edit_text.h"
 #include "platform/message_box.h"
@@ -53,38 +52,22 @@ CKernelProcessingDialog::CKernelProcessingDialog(QWidget* parent, bool keepDialo
       boundary_(kConstantFormat) {
     ui_->setupUi(this);
     cumulative_ = false;
-    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
-                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
-                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
-                    ui_->cancelButton});
+    AttachControls(ProcessorControlsOf(*ui_));
     files_.Attach(ui_->kernelCombo, this);
-    boundary_.Attach(
-        {ui_->mirrorButton, ui_->periodicButton, ui_->extendedEdgeButton, ui_->constantButton},
-        ui_->constantEdit,
-        {{kMirrorButton, kPeriodicButton, kExtendedEdgeButton, kConstantButton},
-         {kIconMirror, kIconPeriodic, kIconExtendedEdge, kIconConstant},
-         {kIconMirrorReleased, kIconPeriodicReleased, kIconExtendedEdgeReleased, kIconConstantReleased},
-         kConstantEdit});
-    variableRows_.Attach({{{ui_->variableLabelA, ui_->variableSliderA, ui_->variableEditA},
-                           {ui_->variableLabelB, ui_->variableSliderB, ui_->variableEditB},
-                           {ui_->variableLabelC, ui_->variableSliderC, ui_->variableEditC},
-                           {ui_->variableLabelD, ui_->variableSliderD, ui_->variableEditD},
-                           {ui_->variableLabelE, ui_->variableSliderE, ui_->variableEditE}}},
-                         {{{kVariableLabels[0], kVariableSliders[0], kVariableEdits[0]},
-                           {kVariableLabels[1], kVariableSliders[1], kVariableEdits[1]},
-                           {kVariableLabels[2], kVariableSliders[2], kVariableEdits[2]},
-                           {kVariableLabels[3], kVariableSliders[3], kVariableEdits[3]},
-                           {kVariableLabels[4], kVariableSliders[4], kVariableEdits[4]}}});
+    files_.AttachButtons(kKernelCombo,
+                         {{ui_->editButton, kEditButton, kIconEdit, "Edit Kernel Function"},
+                          {ui_->saveButton, kSaveButton, kIconSave, "Save Kernel Function"},
+                          {ui_->deleteButton, kDeleteButton, kIconDelete, "Delete Kernel Function"}});
+    boundary_.AttachForm(*ui_, QORV_BOUNDARY_BUTTON_IDS(convolve_ids));
+    variableRows_.AttachForm(*ui_, kVariableLabels, kVariableSliders, kVariableEdits);
 
     const DialogMessageMap map = QORV_DIALOG_MESSAGE_MAP();
     boundary_.Connect(map, [this] { RefreshPreview(); });
     variableRows_.Connect(map, kernel_.variables,
                           [this](int row, double value) { SetVariableValue(row, value); });
+    files_.Connect(map, {[this] { OnSelectKernel(); }, [this] { OnEditKernel(); }, [this] { OnSaveKernel(); },
+                         [this] { OnDeleteKernel(); }});
     MapClick(ui_->applyButton, [this] { OnApply(); });
-    MapClick(ui_->saveButton, [this] { OnSaveKernel(); });
-    MapClick(ui_->deleteButton, [this] { OnDeleteKernel(); });
-    MapClick(ui_->editButton, [this] { OnEditKernel(); });
-    MapSelChange(ui_->kernelCombo, [this] { OnSelectKernel(); });
     MapFocusLost(ui_->kernelSizeEdit, [this] { OnKernelSizeEdit(); });
 
     kernel_.Reset(kNewKernelName);
@@ -94,10 +77,7 @@ CKernelProcessingDialog::~CKernelProcessingDialog() = default;
 
 void CKernelProcessingDialog::DoDataExchange(DataExchange& exchange) {
     CProcessorDialog::DoDataExchange(exchange);
-    exchange.Control(ui_->editButton, kEditButton);
-    exchange.Control(ui_->saveButton, kSaveButton);
-    exchange.Control(ui_->deleteButton, kDeleteButton);
-    exchange.Control(ui_->kernelCombo, kKernelCombo);
+    files_.DoDataExchange(exchange);
     exchange.Control(ui_->kernelSizeLabel, kKernelSizeLabel);
     exchange.Control(ui_->kernelSizeSlider, kKernelSizeSlider);
     exchange.Control(ui_->kernelSizeEdit, kKernelSizeEdit);
@@ -109,19 +89,8 @@ void CKernelProcessingDialog::OnInitDialog() {
     CProcessorDialog::OnInitDialog();
     // A kept dialog repeats its last Apply from each new source.
     if (keepDialog_) ui_->cumulativeToggle->hide();
-    const struct {
-        CImageButton* button;
-        int icon;
-        const char* tip;
-    } buttons[] = {{ui_->editButton, kIconEdit, "Edit Kernel Function"},
-                   {ui_->saveButton, kIconSave, "Save Kernel Function"},
-                   {ui_->deleteButton, kIconDelete, "Delete Kernel Function"}};
-    for (const auto& button : buttons) {
-        button.button->SetIcon(button.icon);
-        button.button->SetTooltipText(QString::fromUtf8(button.tip));
-    }
+    files_.OnInitDialog(Folder());
     boundary_.OnInitDialog();
-    files_.Fill(Folder());
 
     kernelSize_ = kSmallestSliderSize;
     ui_->kernelSizeSlider->setRange(kSmallestSliderSize, kMaxMaskSize);
@@ -136,10 +105,8 @@ void CKernelProcessingDialog::OnInitDialog() {
 }
 
 void CKernelProcessingDialog::UpdateButtons() {
-    const bool deletable = files_.SelectedName() != files_.texts().newName;
-    ui_->saveButton->setEnabled(modified_);
-    ui_->deleteButton->setEnabled(deletable);
-    ui_->applyButton->setEnabled(modified_ || deletable);
+    files_.EnableButtons(modified_);
+    ui_->applyButton->setEnabled(modified_ || !files_.IsNewSelected());
 }
 
 void CKernelProcessingDialog::UpdateVariableRows(bool show) {
@@ -155,10 +122,7 @@ void CKernelProcessingDialog::UpdateVariableRows(bool show) {
 }
 
 void CKernelProcessingDialog::RefreshPreview() {
-    if (!previewShown_ || cumulative_) return;
-    if (Host().imageChanged != nullptr) Host().imageChanged(kSameSize, 0, 0, nullptr, nullptr);
-    previewShown_ = false;
-    RefreshHistograms(true);
+    if (WithdrawPreview(previewShown_)) RefreshHistograms(true);
 }
 
 void CKernelProcessingDialog::NewKernel() {

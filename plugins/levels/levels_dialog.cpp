@@ -1,6 +1,7 @@
 #include "plugins/levels/levels_dialog.h"
 
 #include "framework/core/host_guards.h"
+#include "framework/widgets/button_looks.h"
 #include "plugins/levels/resource.h"
 #include "ui_levels_dialog.h"
 
@@ -28,10 +29,7 @@ CHistogramProcessingDialog::CHistogramProcessingDialog(QWidget* parent, bool kee
       keepDialog_(keepDialog) {
     ui_->setupUi(this);
     cumulative_ = false;
-    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
-                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
-                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
-                    ui_->cancelButton});
+    AttachControls(ProcessorControlsOf(*ui_));
     MapClick(ui_->shiftButton, [this] { OnModeToggle(HistogramOperation::Shift); });
     MapClick(ui_->rotateButton, [this] { OnModeToggle(HistogramOperation::Rotate); });
     MapClick(ui_->scaleButton, [this] { OnModeToggle(HistogramOperation::Scale); });
@@ -60,32 +58,17 @@ void CHistogramProcessingDialog::OnInitDialog() {
     // A kept dialog repeats its last Apply from each new source.
     if (keepDialog_) ui_->cumulativeToggle->hide();
     SetDragFollowsAmount(true);
-    struct Setup {
-        CImageButton* button;
-        int activeIcon;
-        int inactiveIcon;
-        const char* tip;
-    };
-    const Setup setups[] = {
-        {ui_->shiftButton, kIconShift, kIconShiftReleased, "Shift Histogram"},
-        {ui_->rotateButton, kIconRotate, kIconRotateReleased, "Rotate Histogram"},
-        {ui_->scaleButton, kIconScale, kIconScaleReleased, "Scale Histogram"},
-        {ui_->reverseButton, kIconReverse, 0, "Reverse Histogram"},
-        {ui_->equalizeButton, kIconEqualize, 0, "Equalize Histogram"},
-        {ui_->incrementButton, kIconIncrement, 0, "Increment Operation"},
-        {ui_->decrementButton, kIconDecrement, 0, "Decrement Operation"},
-    };
-    for (const Setup& setup : setups) {
-        setup.button->SetIcon(setup.activeIcon, setup.inactiveIcon);
-        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
-    }
+    SetButtonLooks({{ui_->shiftButton, "Shift Histogram", kIconShift, kIconShiftReleased},
+                    {ui_->rotateButton, "Rotate Histogram", kIconRotate, kIconRotateReleased},
+                    {ui_->scaleButton, "Scale Histogram", kIconScale, kIconScaleReleased},
+                    {ui_->reverseButton, "Reverse Histogram", kIconReverse},
+                    {ui_->equalizeButton, "Equalize Histogram", kIconEqualize},
+                    {ui_->incrementButton, "Increment Operation", kIconIncrement},
+                    {ui_->decrementButton, "Decrement Operation", kIconDecrement}});
     ui_->shiftButton->SetCheck(true);
     ui_->applyButton->setEnabled(false);
     mode_ = HistogramOperation::Shift;
-    if (!components_.empty()) {
-        const int index = selectedIds_.empty() ? -1 : FindChannelIndex(selectedIds_.front());
-        savedHistogram_ = components_[static_cast<std::size_t>(std::max(index, 0))].histogram;
-    }
+    if (const ChannelInfo* first = FirstSelectedChannel()) savedHistogram_ = first->histogram;
     UpdateStepButtons();
 }
 
@@ -167,29 +150,22 @@ void CHistogramProcessingDialog::OnModeToggle(HistogramOperation operation) {
         button->SetCheck(true);
         return;
     }
-    if (mode_ == operation) return;
-    SetChangesPending(false, false);
-    SetDragFollowsAmount(true);
-    mode_ = operation;
-    UpdateStepButtons();
-    for (HistogramOperation other :
-         {HistogramOperation::Shift, HistogramOperation::Rotate, HistogramOperation::Scale})
-        if (other != operation) ModeButton(other)->SetCheck(false);
+    SwitchToMode(operation);
 }
 
-void CHistogramProcessingDialog::SwitchToFixedMode(HistogramOperation operation) {
+void CHistogramProcessingDialog::SwitchToMode(HistogramOperation operation) {
     if (mode_ == operation) return;
     SetChangesPending(false, false);
-    SetDragFollowsAmount(false);
+    SetDragFollowsAmount(TakesAmount(operation));
     mode_ = operation;
     UpdateStepButtons();
     for (HistogramOperation toggle :
          {HistogramOperation::Shift, HistogramOperation::Rotate, HistogramOperation::Scale})
-        ModeButton(toggle)->SetCheck(false);
+        if (toggle != operation) ModeButton(toggle)->SetCheck(false);
 }
 
 void CHistogramProcessingDialog::OnReverse() {
-    SwitchToFixedMode(HistogramOperation::Reverse);
+    SwitchToMode(HistogramOperation::Reverse);
     if (ChannelInfo* channel = FindChannel(currentComponent_))
         ReverseHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
                          static_cast<unsigned>(zoneHigh_));
@@ -200,7 +176,7 @@ void CHistogramProcessingDialog::OnReverse() {
 void CHistogramProcessingDialog::OnEqualize() {
     ImageSize size;
     if (!GetImageSize(Host(), workingImage_, size)) return;
-    SwitchToFixedMode(HistogramOperation::Equalize);
+    SwitchToMode(HistogramOperation::Equalize);
     if (ChannelInfo* channel = FindChannel(currentComponent_))
         EqualizeHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
                           static_cast<unsigned>(zoneHigh_),

@@ -40,8 +40,9 @@ class CHistogramProcessingDialog : public CProcessorDialog {
     void SetAmount(int requested);
     void UpdateStepButtons();
     void OnModeToggle(HistogramOperation operation);
-    // Leaves the current operation for one without an amount.
-    void SwitchToFixedMode(HistogramOperation operation);
+    // Leaves the current operation for another; the graph's drag moves the
+    // amount of the operations that take one.
+    void SwitchToMode(HistogramOperation operation);
     void OnReverse();
     void OnEqualize();
     void OnApply();

@@ -27,20 +27,12 @@ CCreatePixelMapDialog::CCreatePixelMapDialog(PixelMapFunction& function, QWidget
     : CDialog(parent),
       ui_(std::make_unique<Ui::CreatePixelMapDialog>()),
       function_(function),
-      rows_(function.variables, 'f') {
+      rows_(function.variables, 'f'),
+      commands_(kIconCommit, kIconCancel) {
     ui_->setupUi(this);
     ui_->sourceEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    std::array<VariableRowControls, kUserVariableCount> rows = {{
-        {ui_->variableCheckA, ui_->variableNameA, ui_->variableFromA, ui_->variableToA},
-        {ui_->variableCheckB, ui_->variableNameB, ui_->variableFromB, ui_->variableToB},
-        {ui_->variableCheckC, ui_->variableNameC, ui_->variableFromC, ui_->variableToC},
-        {ui_->variableCheckD, ui_->variableNameD, ui_->variableFromD, ui_->variableToD},
-        {ui_->variableCheckE, ui_->variableNameE, ui_->variableFromE, ui_->variableToE},
-    }};
-    std::array<VariableRowIds, kUserVariableCount> rowIds{};
-    for (int row = 0; row < kUserVariableCount; ++row)
-        rowIds[row] = {kVariableChecks[row], kVariableNames[row], kVariableFroms[row], kVariableTos[row]};
-    rows_.Attach(rows, rowIds);
+    rows_.AttachForm(*ui_, kVariableChecks, kVariableNames, kVariableFroms, kVariableTos);
+    commands_.Attach(ui_->okButton, ui_->cancelButton);
     rows_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] { UpdateControls(); });
     MapSelChange(ui_->kindCombo, [this] {
         currentKind_ = ui_->kindCombo->currentIndex();
@@ -58,8 +50,7 @@ void CCreatePixelMapDialog::DoDataExchange(DataExchange& exchange) {
     CDialog::DoDataExchange(exchange);
     exchange.Control(ui_->kindCombo, kKindCombo);
     exchange.Control(ui_->sourceEdit, kSourceEdit);
-    exchange.Control(ui_->okButton, kIdOk);
-    exchange.Control(ui_->cancelButton, kIdCancel);
+    commands_.DoDataExchange(exchange);
     rows_.DoDataExchange(exchange);
 }
 
@@ -70,10 +61,7 @@ void CCreatePixelMapDialog::OnInitDialog() {
         ui_->kindCombo->addItem(QString::fromUtf8(entry));
     currentKind_ = kPerPixel;
     ui_->kindCombo->setCurrentIndex(currentKind_);
-    ui_->okButton->SetIcon(kIconCommit);
-    ui_->cancelButton->SetIcon(kIconCancel);
-    ui_->okButton->SetFlat(false);
-    ui_->cancelButton->SetFlat(false);
+    commands_.OnInitDialog();
     UpdateControls();
     ui_->sourceEdit->setFocus();
 }

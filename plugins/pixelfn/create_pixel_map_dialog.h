@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "plugins/common/widgets/editor_buttons.h"
 #include "plugins/common/widgets/variable_editor_rows.h"
 #include "plugins/pixelfn/pixel_map_function.h"
 
@@ -33,6 +34,7 @@ class CCreatePixelMapDialog : public CDialog {
     std::unique_ptr<Ui::CreatePixelMapDialog> ui_;
     PixelMapFunction& function_;
     VariableEditorRows rows_;
+    EditorButtons commands_;
     int currentKind_ = kPerPixel;
     bool showing_ = false;  // the program sets the source text
 };

@@ -42,35 +42,19 @@ CPixelMapDialog::CPixelMapDialog(QWidget* parent, bool keepDialog, ImageHandle s
       files_(FileTexts()) {
     ui_->setupUi(this);
     cumulative_ = false;
-    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
-                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
-                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
-                    ui_->cancelButton});
+    AttachControls(ProcessorControlsOf(*ui_));
+    const DialogMessageMap map = QORV_DIALOG_MESSAGE_MAP();
     files_.Attach(ui_->fileCombo, this);
+    files_.AttachButtons(kFileCombo,
+                         {{ui_->editButton, kEditButton, kIconEdit, "Edit Mapping Function"},
+                          {ui_->saveButton, kSaveButton, kIconSave, "Save Mapping Function"},
+                          {ui_->deleteButton, kDeleteButton, kIconDelete, "Delete Mapping Function"}});
+    files_.Connect(
+        map, {[this] { OnLoad(); }, [this] { OnEdit(); }, [this] { OnSave(); }, [this] { OnDelete(); }});
     MapClick(ui_->applyButton, [this] { OnApply(); });
-    MapClick(ui_->editButton, [this] { OnEdit(); });
-    MapClick(ui_->saveButton, [this] { OnSave(); });
-    MapClick(ui_->deleteButton, [this] { OnDelete(); });
-    MapSelChange(ui_->fileCombo, [this] { OnLoad(); });
-    boundary_.Attach(
-        {ui_->mirrorButton, ui_->periodicButton, ui_->extendedEdgeButton, ui_->constantButton},
-        ui_->constantEdit,
-        {{kMirrorButton, kPeriodicButton, kExtendedEdgeButton, kConstantButton},
-         {kIconMirror, kIconPeriodic, kIconExtendedEdge, kIconConstant},
-         {kIconMirrorReleased, kIconPeriodicReleased, kIconExtendedEdgeReleased, kIconConstantReleased},
-         kConstantEdit});
-    boundary_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] { OnBoundaryChanged(); });
-    std::array<SliderRowControls, kUserVariableCount> rows = {{
-        {ui_->variableLabelA, ui_->variableSliderA, ui_->variableEditA},
-        {ui_->variableLabelB, ui_->variableSliderB, ui_->variableEditB},
-        {ui_->variableLabelC, ui_->variableSliderC, ui_->variableEditC},
-        {ui_->variableLabelD, ui_->variableSliderD, ui_->variableEditD},
-        {ui_->variableLabelE, ui_->variableSliderE, ui_->variableEditE},
-    }};
-    std::array<SliderRowIds, kUserVariableCount> rowIds{};
-    for (int row = 0; row < kUserVariableCount; ++row)
-        rowIds[row] = {kVariableLabels[row], kVariableSliders[row], kVariableEdits[row]};
-    sliders_.Attach(rows, rowIds);
+    boundary_.AttachForm(*ui_, QORV_BOUNDARY_BUTTON_IDS(pixelfn_ids));
+    boundary_.Connect(map, [this] { OnBoundaryChanged(); });
+    sliders_.AttachForm(*ui_, kVariableLabels, kVariableSliders, kVariableEdits);
 }
 
 CPixelMapDialog::~CPixelMapDialog() = default;
@@ -81,10 +65,7 @@ std::unique_ptr<CHistogramGraph> CPixelMapDialog::CreateGraph() {
 
 void CPixelMapDialog::DoDataExchange(DataExchange& exchange) {
     CProcessorDialog::DoDataExchange(exchange);
-    exchange.Control(ui_->fileCombo, kFileCombo);
-    exchange.Control(ui_->editButton, kEditButton);
-    exchange.Control(ui_->saveButton, kSaveButton);
-    exchange.Control(ui_->deleteButton, kDeleteButton);
+    files_.DoDataExchange(exchange);
     boundary_.DoDataExchange(exchange);
     sliders_.DoDataExchange(exchange);
 }
@@ -93,18 +74,7 @@ void CPixelMapDialog::OnInitDialog() {
     CProcessorDialog::OnInitDialog();
     if (keepDialog_) ui_->cumulativeToggle->hide();
     ExtractComponent();
-    struct Setup {
-        CImageButton* button;
-        int icon;
-        const char* tip;
-    };
-    for (const Setup& setup : {Setup{ui_->editButton, kIconEdit, "Edit Mapping Function"},
-                               Setup{ui_->saveButton, kIconSave, "Save Mapping Function"},
-                               Setup{ui_->deleteButton, kIconDelete, "Delete Mapping Function"}}) {
-        setup.button->SetIcon(setup.icon);
-        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
-    }
-    files_.Fill(CurrentProcessorConfig().folder);
+    files_.OnInitDialog(CurrentProcessorConfig().folder);
     boundary_.OnInitDialog();
     mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
     // The graph, and with it the mapping, exists from here on.
@@ -130,8 +100,7 @@ void CPixelMapDialog::ExtractComponent() {
 }
 
 void CPixelMapDialog::UpdateButtons() {
-    ui_->saveButton->setEnabled(modified_);
-    ui_->deleteButton->setEnabled(!files_.IsNewSelected());
+    files_.EnableButtons(modified_);
     ui_->applyButton->setEnabled(!mapping().function.Source(kPerPixel).empty());
 }
 
@@ -146,10 +115,7 @@ void CPixelMapDialog::RefreshPreview(bool allComponents) {
 }
 
 void CPixelMapDialog::WithdrawApplied() {
-    if (!applied_ || cumulative_) return;
-    if (Host().imageChanged != nullptr) Host().imageChanged(0, 0, 0, nullptr, nullptr);
-    applied_ = false;
-    RefreshPreview(true);
+    if (WithdrawPreview(applied_)) RefreshPreview(true);
 }
 
 bool CPixelMapDialog::CompileAndRefresh(bool flagModified) {

@@ -7,6 +7,7 @@
 
 #include "framework/core/host_guards.h"
 #include "framework/widgets/processor_dialog.h"
+#include "plugins/common/widgets/apply_settings.h"
 #include "plugins/common/widgets/boundary_buttons.h"
 #include "plugins/common/widgets/definition_file_list.h"
 #include "plugins/common/widgets/variable_slider_rows.h"
@@ -44,13 +45,6 @@ class CPixelMapDialog : public CProcessorDialog {
     void OnCancel() override;
 
   private:
-    struct ApplySettings {
-        int levels = 256;
-        int zoneLow = 0;
-        int zoneHigh = 255;
-        int component = kComponentRed;
-    };
-
     CPixelMapPreview& preview() { return static_cast<CPixelMapPreview&>(*graph_); }
     ValueWindow Window(int levels, int low, int high) const;
     void UpdateButtons();

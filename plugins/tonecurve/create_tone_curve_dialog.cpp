@@ -30,22 +30,14 @@ CCreateToneCurveDialog::CCreateToneCurveDialog(MappingFunction& definition, QWid
     : CDialog(parent),
       ui_(std::make_unique<Ui::CreateToneCurveDialog>()),
       definition_(definition),
-      rows_(definition.variables, 'g') {
+      rows_(definition.variables, 'g'),
+      commands_(kIconCommit, kIconCancel) {
     ui_->setupUi(this);
     ui_->sourceEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     ui_->pointsEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->pointsEdit));
-    std::array<VariableRowControls, kUserVariableCount> rows = {{
-        {ui_->variableCheckA, ui_->variableNameA, ui_->variableFromA, ui_->variableToA},
-        {ui_->variableCheckB, ui_->variableNameB, ui_->variableFromB, ui_->variableToB},
-        {ui_->variableCheckC, ui_->variableNameC, ui_->variableFromC, ui_->variableToC},
-        {ui_->variableCheckD, ui_->variableNameD, ui_->variableFromD, ui_->variableToD},
-        {ui_->variableCheckE, ui_->variableNameE, ui_->variableFromE, ui_->variableToE},
-    }};
-    std::array<VariableRowIds, kUserVariableCount> rowIds{};
-    for (int row = 0; row < kUserVariableCount; ++row)
-        rowIds[row] = {kVariableChecks[row], kVariableNames[row], kVariableFroms[row], kVariableTos[row]};
-    rows_.Attach(rows, rowIds);
+    rows_.AttachForm(*ui_, kVariableChecks, kVariableNames, kVariableFroms, kVariableTos);
+    commands_.Attach(ui_->okButton, ui_->cancelButton);
     rows_.Connect(QORV_DIALOG_MESSAGE_MAP(), [this] { UpdateControls(); });
     MapTextChange(ui_->pointsEdit, [this] { definition_.pointCount = ReadCount(ui_->pointsEdit->text()); });
     MapClick(ui_->clipButton, [this] { definition_.scaleOutOfRange = false; });
@@ -63,18 +55,14 @@ void CCreateToneCurveDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Control(ui_->pointsEdit, kPointsEdit);
     exchange.Control(ui_->clipButton, kClipButton);
     exchange.Control(ui_->scaleButton, kScaleButton);
-    exchange.Control(ui_->okButton, kIdOk);
-    exchange.Control(ui_->cancelButton, kIdCancel);
+    commands_.DoDataExchange(exchange);
     rows_.DoDataExchange(exchange);
 }
 
 void CCreateToneCurveDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     rows_.OnInitDialog();
-    ui_->okButton->SetIcon(kIconCommit);
-    ui_->cancelButton->SetIcon(kIconCancel);
-    ui_->okButton->SetFlat(false);
-    ui_->cancelButton->SetFlat(false);
+    commands_.OnInitDialog();
     UpdateControls();
     ui_->sourceEdit->setFocus();
 }

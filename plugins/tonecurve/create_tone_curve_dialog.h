@@ -6,6 +6,7 @@
 
 #include "platform/dialog.h"
 #include "plugins/common/mapping_function.h"
+#include "plugins/common/widgets/editor_buttons.h"
 #include "plugins/common/widgets/variable_editor_rows.h"
 
 #include <memory>
@@ -34,6 +35,7 @@ class CCreateToneCurveDialog : public CDialog {
     std::unique_ptr<Ui::CreateToneCurveDialog> ui_;
     MappingFunction& definition_;
     VariableEditorRows rows_;
+    EditorButtons commands_;
     bool showing_ = false;  // the program sets the function text
 };
 

@@ -2,12 +2,11 @@
 
 #include "framework/core/host_guards.h"
 #include "framework/core/processor_plugin.h"
+#include "framework/widgets/button_looks.h"
 #include "platform/message_box.h"
 #include "plugins/tonecurve/create_tone_curve_dialog.h"
 #include "plugins/tonecurve/resource.h"
 #include "ui_tone_curve_dialog.h"
-
-#include <algorithm>
 
 namespace qorv::tonecurve {
 
@@ -41,11 +40,14 @@ CToneCurveDialog::CToneCurveDialog(QWidget* parent, bool keepDialog, ImageHandle
       files_(FileTexts()) {
     ui_->setupUi(this);
     cumulative_ = false;
-    AttachControls({ui_->graphFrame, ui_->componentTree, ui_->componentCombo, ui_->logToggle, ui_->gridToggle,
-                    ui_->cumulativeToggle, ui_->lowDownButton, ui_->lowUpButton, ui_->highDownButton,
-                    ui_->highUpButton, ui_->removeZonesButton, ui_->applyButton, ui_->commitButton,
-                    ui_->cancelButton});
+    AttachControls(ProcessorControlsOf(*ui_));
     files_.Attach(ui_->fileCombo, this);
+    files_.AttachButtons(kFileCombo,
+                         {{ui_->editButton, kEditButton, kIconEdit, "Edit Mapping Function"},
+                          {ui_->saveButton, kSaveButton, kIconSave, "Save Mapping Function"},
+                          {ui_->deleteButton, kDeleteButton, kIconDelete, "Delete Mapping Function"}});
+    files_.Connect(QORV_DIALOG_MESSAGE_MAP(), {[this] { OnLoad(); }, [this] { OnEdit(); },
+                                               [this] { OnSave(); }, [this] { OnDelete(); }});
     MapClick(ui_->applyButton, [this] { OnApply(); });
     MapClick(ui_->addPointButton, [this] { OnAddPoint(); });
     MapClick(ui_->deletePointButton, [this] { OnDeletePoint(); });
@@ -55,21 +57,7 @@ CToneCurveDialog::CToneCurveDialog(QWidget* parent, bool keepDialog, ImageHandle
     MapClick(ui_->moveRightButton, [this] { MovePointBy(1, 0); });
     MapClick(ui_->moveDownButton, [this] { MovePointBy(0, -1); });
     MapClick(ui_->moveUpButton, [this] { MovePointBy(0, 1); });
-    MapClick(ui_->editButton, [this] { OnEdit(); });
-    MapClick(ui_->saveButton, [this] { OnSave(); });
-    MapClick(ui_->deleteButton, [this] { OnDelete(); });
-    MapSelChange(ui_->fileCombo, [this] { OnLoad(); });
-    std::array<SliderRowControls, kUserVariableCount> rows = {{
-        {ui_->variableLabelA, ui_->variableSliderA, ui_->variableEditA},
-        {ui_->variableLabelB, ui_->variableSliderB, ui_->variableEditB},
-        {ui_->variableLabelC, ui_->variableSliderC, ui_->variableEditC},
-        {ui_->variableLabelD, ui_->variableSliderD, ui_->variableEditD},
-        {ui_->variableLabelE, ui_->variableSliderE, ui_->variableEditE},
-    }};
-    std::array<SliderRowIds, kUserVariableCount> rowIds{};
-    for (int row = 0; row < kUserVariableCount; ++row)
-        rowIds[row] = {kVariableLabels[row], kVariableSliders[row], kVariableEdits[row]};
-    sliders_.Attach(rows, rowIds);
+    sliders_.AttachForm(*ui_, kVariableLabels, kVariableSliders, kVariableEdits);
 }
 
 CToneCurveDialog::~CToneCurveDialog() = default;
@@ -81,21 +69,14 @@ std::unique_ptr<CHistogramGraph> CToneCurveDialog::CreateGraph() {
 void CToneCurveDialog::DoDataExchange(DataExchange& exchange) {
     CProcessorDialog::DoDataExchange(exchange);
     const std::pair<QWidget*, int> controls[] = {
-        {ui_->fileCombo, kFileCombo},
-        {ui_->addPointButton, kAddPointButton},
-        {ui_->deletePointButton, kDeletePointButton},
-        {ui_->nextPointButton, kNextPointButton},
-        {ui_->previousPointButton, kPreviousPointButton},
-        {ui_->moveLeftButton, kMoveLeftButton},
-        {ui_->moveRightButton, kMoveRightButton},
-        {ui_->moveDownButton, kMoveDownButton},
-        {ui_->moveUpButton, kMoveUpButton},
-        {ui_->editButton, kEditButton},
-        {ui_->saveButton, kSaveButton},
-        {ui_->deleteButton, kDeleteButton},
+        {ui_->addPointButton, kAddPointButton},   {ui_->deletePointButton, kDeletePointButton},
+        {ui_->nextPointButton, kNextPointButton}, {ui_->previousPointButton, kPreviousPointButton},
+        {ui_->moveLeftButton, kMoveLeftButton},   {ui_->moveRightButton, kMoveRightButton},
+        {ui_->moveDownButton, kMoveDownButton},   {ui_->moveUpButton, kMoveUpButton},
     };
     for (const auto& [control, id] : controls)
         exchange.Control(control, id);
+    files_.DoDataExchange(exchange);
     sliders_.DoDataExchange(exchange);
 }
 
@@ -106,30 +87,16 @@ void CToneCurveDialog::OnInitDialog() {
     // One pixel of mouse movement is one step; screen y grows downwards.
     editor().dragCallback = [this](int dx, int dy) { Guard([&] { MovePointBy(dx, -dy); }); };
     editor().clickCallback = [this](int x, int y) { Guard([&] { OnGraphClick(x, y); }); };
-    struct Setup {
-        CImageButton* button;
-        int icon;
-        const char* tip;
-    };
-    for (const Setup& setup : {Setup{ui_->addPointButton, kIconAddPoint, "Add Point"},
-                               Setup{ui_->deletePointButton, kIconDeletePoint, "Delete Point"},
-                               Setup{ui_->nextPointButton, kIconNextPoint, "Move to Next Point"},
-                               Setup{ui_->previousPointButton, kIconPreviousPoint, "Move to Previous Point"},
-                               Setup{ui_->moveLeftButton, kIconMoveLeft, "Move Point Left"},
-                               Setup{ui_->moveRightButton, kIconMoveRight, "Move Point Right"},
-                               Setup{ui_->moveDownButton, kIconMoveDown, "Move Point Down"},
-                               Setup{ui_->moveUpButton, kIconMoveUp, "Move Point Up"},
-                               Setup{ui_->editButton, kIconEdit, "Edit Mapping Function"},
-                               Setup{ui_->saveButton, kIconSave, "Save Mapping Function"},
-                               Setup{ui_->deleteButton, kIconDelete, "Delete Mapping Function"}}) {
-        setup.button->SetIcon(setup.icon);
-        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
-    }
-    files_.Fill(CurrentProcessorConfig().folder);
-    if (!components_.empty()) {
-        const int index = selectedIds_.empty() ? -1 : FindChannelIndex(selectedIds_.front());
-        savedHistogram_ = components_[static_cast<std::size_t>(std::max(index, 0))].histogram;
-    }
+    SetButtonLooks({{ui_->addPointButton, "Add Point", kIconAddPoint},
+                    {ui_->deletePointButton, "Delete Point", kIconDeletePoint},
+                    {ui_->nextPointButton, "Move to Next Point", kIconNextPoint},
+                    {ui_->previousPointButton, "Move to Previous Point", kIconPreviousPoint},
+                    {ui_->moveLeftButton, "Move Point Left", kIconMoveLeft},
+                    {ui_->moveRightButton, "Move Point Right", kIconMoveRight},
+                    {ui_->moveDownButton, "Move Point Down", kIconMoveDown},
+                    {ui_->moveUpButton, "Move Point Up", kIconMoveUp}});
+    files_.OnInitDialog(CurrentProcessorConfig().folder);
+    if (const ChannelInfo* first = FirstSelectedChannel()) savedHistogram_ = first->histogram;
     // The graph, and with it the curve, exists from here on.
     sliders_.Connect(QORV_DIALOG_MESSAGE_MAP(), curve().variables,
                      [this](int row, double value) { SetVariableValue(row, value); });
@@ -150,8 +117,7 @@ void CToneCurveDialog::UpdateButtons() {
     ui_->deletePointButton->setEnabled(inner);
     ui_->moveLeftButton->setEnabled(inner);
     ui_->moveRightButton->setEnabled(inner);
-    ui_->saveButton->setEnabled(modified_);
-    ui_->deleteButton->setEnabled(!files_.IsNewSelected());
+    files_.EnableButtons(modified_);
     graph_->update();
 }
 
@@ -175,9 +141,7 @@ void CToneCurveDialog::RefreshHistogramsPlain(bool allComponents) {
 }
 
 void CToneCurveDialog::WithdrawApplied() {
-    if (!applied_ || cumulative_) return;
-    if (Host().imageChanged != nullptr) Host().imageChanged(0, 0, 0, nullptr, nullptr);
-    applied_ = false;
+    WithdrawPreview(applied_);
 }
 
 void CToneCurveDialog::SetChangesPending(bool pending, bool allComponents) {

@@ -8,6 +8,7 @@
 
 #include "framework/core/host_guards.h"
 #include "framework/widgets/processor_dialog.h"
+#include "plugins/common/widgets/apply_settings.h"
 #include "plugins/common/widgets/definition_file_list.h"
 #include "plugins/common/widgets/variable_slider_rows.h"
 #include "plugins/tonecurve/tone_curve_editor.h"
@@ -45,13 +46,6 @@ class CToneCurveDialog : public CProcessorDialog {
     void OnCancel() override;
 
   private:
-    struct ApplySettings {
-        int levels = 256;
-        int zoneLow = 0;
-        int zoneHigh = 255;
-        int component = kComponentRed;
-    };
-
     CToneCurveEditor& editor() { return static_cast<CToneCurveEditor&>(*graph_); }
     void UpdateButtons();
     void UpdateVariableRows(bool show);

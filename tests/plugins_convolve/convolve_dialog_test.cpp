@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -348,6 +349,28 @@ TEST_F(ConvolveDialogTest, DialogsShowEveryControlLegibly) {
             EXPECT_EQ(ById<QPlainTextEdit>(editor, kProgramEdit)->toPlainText(),
                       "(add Val0 (mul strength (sub ReducedVal Val0)))");
             CheckLegible(editor, "kernel_editor");
+            Click(editor, 2);
+        });
+        Click(dialog, kEditButton);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+TEST_F(ConvolveDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {
+    auto source = RandomPlane(8, 6, 9);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        const std::pair<int, const char*> tips[] = {{kEditButton, "Edit Kernel Function"},
+                                                    {kSaveButton, "Save Kernel Function"},
+                                                    {kDeleteButton, "Delete Kernel Function"},
+                                                    {kPeriodicButton, "Periodic Boundary Handling"},
+                                                    {kExtendedEdgeButton, "Extended Edge Boundary Handling"}};
+        for (const auto& [id, tip] : tips)
+            EXPECT_EQ(ById<QAbstractButton>(dialog, id)->toolTip(), QString::fromUtf8(tip)) << id;
+        WhenWindowOpens(Titled("Create Kernel"), [](QWidget& editor) {
+            for (int id : {1, 2})
+                EXPECT_FALSE(ById<QPushButton>(editor, id)->isFlat()) << id;
             Click(editor, 2);
         });
         Click(dialog, kEditButton);

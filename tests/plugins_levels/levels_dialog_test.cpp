@@ -174,6 +174,49 @@ TEST_F(LevelsDialogTest, PreviewInTheGraphIsWithdrawnWhenTheOperationChanges) {
     EXPECT_TRUE(ui_.changes.empty());
 }
 
+// Reverse releases the three toggles and stops the graph's drag; Shift
+// takes both back.
+TEST_F(LevelsDialogTest, ButtonsCarryTheirTipsAndFixedOperationsReleaseTheToggles) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 12);
+    Plane destination(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        const std::pair<int, const char*> tips[] = {
+            {kShiftButton, "Shift Histogram"},         {kRotateButton, "Rotate Histogram"},
+            {kScaleButton, "Scale Histogram"},         {kReverseButton, "Reverse Histogram"},
+            {kEqualizeButton, "Equalize Histogram"},   {kIncrementButton, "Increment Operation"},
+            {kDecrementButton, "Decrement Operation"},
+        };
+        for (const auto& [id, tip] : tips)
+            EXPECT_EQ(ById<QAbstractButton>(dialog, id)->toolTip(), QString::fromUtf8(tip)) << id;
+        QWidget* graph = ById(dialog, kGraph);
+        ASSERT_NE(graph, nullptr);
+        Click(dialog, kReverseButton);
+        for (int toggle : {kShiftButton, kRotateButton, kScaleButton})
+            EXPECT_FALSE(ById<QAbstractButton>(dialog, toggle)->isChecked()) << toggle;
+        EXPECT_FALSE(Enabled(dialog, kIncrementButton));
+        // A press shows the drag cursor only where a drag sets an amount.
+        const auto pressedCursor = [graph] {
+            SendMouse(graph, QEvent::MouseButtonPress, Qt::LeftButton, {40, 60}, Qt::LeftButton);
+            const Qt::CursorShape shape = graph->cursor().shape();
+            SendMouse(graph, QEvent::MouseButtonRelease, Qt::LeftButton, {40, 60}, Qt::NoButton);
+            return shape;
+        };
+        const Qt::CursorShape reverseCursor = pressedCursor();
+        const QImage reversed = graph->grab().toImage();
+        Click(dialog, kShiftButton);
+        EXPECT_TRUE(ById<QAbstractButton>(dialog, kShiftButton)->isChecked());
+        EXPECT_TRUE(Enabled(dialog, kIncrementButton));
+        EXPECT_NE(pressedCursor(), reverseCursor);
+        const QImage plain = graph->grab().toImage();
+        EXPECT_NE(plain, reversed);  // the reversed preview is withdrawn
+        Drag(*graph, {40, 60}, {65, 60});
+        EXPECT_NE(graph->grab().toImage(), plain);
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+    });
+    EXPECT_EQ(Process(*source, destination).result, 0);
+}
+
 TEST_F(LevelsDialogTest, ReverseInsideZonesSetByButtonsAndByMouse) {
     Load();
     PlanePtr source = RandomPlane(kWidth, kHeight, 4);

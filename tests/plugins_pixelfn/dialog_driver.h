@@ -16,10 +16,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace qorv::mapping_test {
 
@@ -142,5 +145,32 @@ struct ProcessorExports {
     }
     int Finish(void* kept) { return next(1, kept, 0, 0, nullptr, nullptr, 0, 0, nullptr, nullptr); }
 };
+
+using ButtonTips = std::initializer_list<std::pair<int, const char*>>;
+
+// Opens the processing dialog and checks each button's tooltip, by id;
+// then the editor that editButton opens, whose OK and Cancel stand raised,
+// not flat.  Both are cancelled.
+inline void ExpectButtonLooks(ProcessorExports& exports, ButtonTips tips, int editButton) {
+    host::Plane source(host::PlaneKind::Colour, 8, 6);
+    host::Plane destination(host::PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        for (const auto& [id, tip] : tips) {
+            auto* button = ById<QAbstractButton>(dialog, id);
+            ASSERT_NE(button, nullptr) << "no control " << id;
+            EXPECT_EQ(button->toolTip(), QString::fromUtf8(tip)) << "control " << id;
+        }
+        WhenDialogOpens([](QDialog& editor) {
+            for (int id : {kOkButton, kCancelButtonId}) {
+                auto* button = ById<QPushButton>(editor, id);
+                ASSERT_NE(button, nullptr) << "no control " << id;
+                EXPECT_FALSE(button->isFlat()) << "control " << id;
+            }
+        });
+        Click(dialog, editButton);
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports.Process(source, destination, false, nullptr), 0);
+}
 
 }  // namespace qorv::mapping_test

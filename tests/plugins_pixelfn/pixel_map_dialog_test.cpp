@@ -124,6 +124,16 @@ TEST_F(PixelMapDialogTest, EditSlideApplySaveLoadAndRepeat) {
     EXPECT_TRUE(again == *source);
 }
 
+TEST_F(PixelMapDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {
+    ExpectButtonLooks(exports_,
+                      {{kEditButton, "Edit Mapping Function"},
+                       {kSaveButton, "Save Mapping Function"},
+                       {kDeleteButton, "Delete Mapping Function"},
+                       {kMirrorButton, "Mirror Boundary Handling"},
+                       {kConstantButton, "Constant Boundary Handling"}},
+                      kEditButton);
+}
+
 TEST_F(PixelMapDialogTest, BoundaryButtonsReachTheProgramsAtOnce) {
     auto source = ColourPlane(12, 7, TelltaleSamples(12 * 7 * 3, 23));
     Plane destination(PlaneKind::Colour);

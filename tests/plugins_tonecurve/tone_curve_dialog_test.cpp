@@ -136,6 +136,22 @@ TEST_F(ToneCurveDialogTest, DragAPointApplySaveLoadAndRepeat) {
     EXPECT_TRUE(again == *MapGreen(*source, {{0, 0}, {0.507812, 0.511719}, {1, 1}}));
 }
 
+TEST_F(ToneCurveDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {
+    ExpectButtonLooks(exports_,
+                      {{kAddPointButton, "Add Point"},
+                       {kDeletePointButton, "Delete Point"},
+                       {kNextPointButton, "Move to Next Point"},
+                       {kPreviousPointButton, "Move to Previous Point"},
+                       {kMoveLeftButton, "Move Point Left"},
+                       {kMoveRightButton, "Move Point Right"},
+                       {kMoveDownButton, "Move Point Down"},
+                       {kMoveUpButton, "Move Point Up"},
+                       {kEditButton, "Edit Mapping Function"},
+                       {kSaveButton, "Save Mapping Function"},
+                       {kDeleteButton, "Delete Mapping Function"}},
+                      kEditButton);
+}
+
 TEST_F(ToneCurveDialogTest, CurveFromAFunctionInTheEditor) {
     auto source = ColourPlane(23, 19, TelltaleSamples(23 * 19 * 3, 33));
     Plane destination(PlaneKind::Colour);

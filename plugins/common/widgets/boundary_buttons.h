@@ -29,6 +29,16 @@ struct BoundaryButtonIds {
     int constantEdit;
 };
 
+// The ids from a processor's resource ids, which carry the same names in
+// every processor with a constant field: QORV_BOUNDARY_BUTTON_IDS(pixelfn_ids).
+#define QORV_BOUNDARY_BUTTON_IDS(ids)                                                               \
+    (::qorv::BoundaryButtonIds{                                                                     \
+        {ids::kMirrorButton, ids::kPeriodicButton, ids::kExtendedEdgeButton, ids::kConstantButton}, \
+        {ids::kIconMirror, ids::kIconPeriodic, ids::kIconExtendedEdge, ids::kIconConstant},         \
+        {ids::kIconMirrorReleased, ids::kIconPeriodicReleased, ids::kIconExtendedEdgeReleased,      \
+         ids::kIconConstantReleased},                                                               \
+        ids::kConstantEdit})
+
 class BoundaryButtons {
   public:
     // constantFormat: 'g' ("%lg") or 'f' ("%f"), how the field shows the
@@ -38,6 +48,14 @@ class BoundaryButtons {
     // constantEdit may be null: no constant field.
     void Attach(const std::array<CImageButton*, kBoundaryModeCount>& buttons, QLineEdit* constantEdit,
                 const BoundaryButtonIds& ids);
+    // The buttons and the field of a form that names them alike in every
+    // processor with a constant field (mirrorButton, periodicButton,
+    // extendedEdgeButton, constantButton, constantEdit).
+    template <typename Form>
+    void AttachForm(const Form& form, const BoundaryButtonIds& ids) {
+        Attach({form.mirrorButton, form.periodicButton, form.extendedEdgeButton, form.constantButton},
+               form.constantEdit, ids);
+    }
     void DoDataExchange(DataExchange& exchange) const;
     // changed runs after the mode or the constant changed.
     void Connect(const DialogMessageMap& map, const std::function<void()>& changed);

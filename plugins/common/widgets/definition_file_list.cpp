@@ -1,6 +1,7 @@
 #include "plugins/common/widgets/definition_file_list.h"
 
 #include "framework/core/file_utilities.h"
+#include "framework/widgets/button_looks.h"
 #include "framework/widgets/text_entry_dialog.h"
 #include "platform/message_box.h"
 
@@ -29,6 +30,31 @@ bool SortsBefore(const QString& left, const QString& right) {
 }  // namespace
 
 DefinitionFileList::DefinitionFileList(DefinitionFileTexts texts) : texts_(std::move(texts)) {}
+
+void DefinitionFileList::DoDataExchange(DataExchange& exchange) const {
+    exchange.Control(combo_, comboId_);
+    for (const DefinitionButton* button : {&buttons_.edit, &buttons_.save, &buttons_.remove})
+        exchange.Control(button->button, button->id);
+}
+
+void DefinitionFileList::Connect(const DialogMessageMap& map, const DefinitionHandlers& handlers) const {
+    map.selChange(combo_, handlers.load);
+    map.click(buttons_.edit.button, handlers.edit);
+    map.click(buttons_.save.button, handlers.save);
+    map.click(buttons_.remove.button, handlers.remove);
+}
+
+void DefinitionFileList::OnInitDialog(const std::string& folder) {
+    SetButtonLooks({{buttons_.edit.button, buttons_.edit.tip, buttons_.edit.icon},
+                    {buttons_.save.button, buttons_.save.tip, buttons_.save.icon},
+                    {buttons_.remove.button, buttons_.remove.tip, buttons_.remove.icon}});
+    Fill(folder);
+}
+
+void DefinitionFileList::EnableButtons(bool modified) const {
+    buttons_.save.button->setEnabled(modified);
+    buttons_.remove.button->setEnabled(!IsNewSelected());
+}
 
 void DefinitionFileList::Fill(const std::string& folder) {
     std::vector<std::string> names;

@@ -6,6 +6,10 @@
 // line added by a save never makes it name another file.
 #pragma once
 
+#include "framework/widgets/image_button.h"
+#include "platform/data_exchange.h"
+#include "plugins/common/widgets/dialog_message_map.h"
+
 #include <QComboBox>
 #include <QString>
 #include <QWidget>
@@ -30,6 +34,28 @@ struct DefinitionFileTexts {
 
 inline constexpr int kMaxDefinitionNameLength = 40;
 
+// One of the buttons beside the list: the control, its id, its icon and its
+// tooltip.
+struct DefinitionButton {
+    CImageButton* button;
+    int id;
+    int icon;
+    const char* tip;
+};
+struct DefinitionButtons {
+    DefinitionButton edit;
+    DefinitionButton save;
+    DefinitionButton remove;
+};
+// What the dialog does when the list's selection changes and when each
+// button is clicked.
+struct DefinitionHandlers {
+    std::function<void()> load;
+    std::function<void()> edit;
+    std::function<void()> save;
+    std::function<void()> remove;
+};
+
 class DefinitionFileList {
   public:
     explicit DefinitionFileList(DefinitionFileTexts texts);
@@ -38,7 +64,18 @@ class DefinitionFileList {
         combo_ = combo;
         parent_ = parent;
     }
-    const DefinitionFileTexts& texts() const { return texts_; }
+    // The list's id and the edit, save and delete buttons beside it.
+    void AttachButtons(int comboId, const DefinitionButtons& buttons) {
+        comboId_ = comboId;
+        buttons_ = buttons;
+    }
+    void DoDataExchange(DataExchange& exchange) const;
+    void Connect(const DialogMessageMap& map, const DefinitionHandlers& handlers) const;
+    // The buttons' icons and tooltips, then Fill.
+    void OnInitDialog(const std::string& folder);
+    // Save is enabled when the definition is modified, Delete unless the
+    // new name's line is selected (also when none is).
+    void EnableButtons(bool modified) const;
 
     // The folder's files of the kind, sorted, and the new name, which is
     // selected and becomes the loaded line.
@@ -76,6 +113,8 @@ class DefinitionFileList {
 
     DefinitionFileTexts texts_;
     QComboBox* combo_ = nullptr;
+    int comboId_ = 0;
+    DefinitionButtons buttons_{};
     QWidget* parent_ = nullptr;
     QString loaded_;
 };

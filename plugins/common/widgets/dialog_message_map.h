@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -18,6 +19,7 @@ struct DialogMessageMap {
     std::function<void(QAbstractButton*, std::function<void()>)> click;
     std::function<void(QLineEdit*, std::function<void()>)> textChange;
     std::function<void(QWidget*, std::function<void()>)> focusLost;
+    std::function<void(QComboBox*, std::function<void()>)> selChange;
 };
 
 // Inside a member function of a CDialog: the map onto its Map functions.
@@ -29,6 +31,9 @@ struct DialogMessageMap {
         [this](QLineEdit* edit, std::function<void()> handler) { MapTextChange(edit, std::move(handler)); }, \
         [this](QWidget* control, std::function<void()> handler) {                                            \
             MapFocusLost(control, std::move(handler));                                                       \
+        },                                                                                                   \
+        [this](QComboBox* combo, std::function<void()> handler) {                                            \
+            MapSelChange(combo, std::move(handler));                                                         \
         }})
 
 }  // namespace qorv

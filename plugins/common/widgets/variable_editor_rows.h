@@ -39,6 +39,12 @@ class VariableEditorRows {
     // whole editor again (the rows included).
     void Attach(const std::array<VariableRowControls, kUserVariableCount>& controls,
                 const std::array<VariableRowIds, kUserVariableCount>& ids);
+    // The rows of a form that names them alike in every editor
+    // (variableCheckA, variableNameA, variableFromA, variableToA to ...E),
+    // with the ids of each kind of control from A to E.
+    template <typename Form>
+    void AttachForm(const Form& form, const VariableRowIdList& checks, const VariableRowIdList& names,
+                    const VariableRowIdList& froms, const VariableRowIdList& tos);
     void DoDataExchange(DataExchange& exchange) const;
     void Connect(const DialogMessageMap& map, const std::function<void()>& refresh);
 
@@ -60,5 +66,20 @@ class VariableEditorRows {
     std::array<VariableRowControls, kUserVariableCount> controls_{};
     std::array<VariableRowIds, kUserVariableCount> ids_{};
 };
+
+template <typename Form>
+void VariableEditorRows::AttachForm(const Form& form, const VariableRowIdList& checks,
+                                    const VariableRowIdList& names, const VariableRowIdList& froms,
+                                    const VariableRowIdList& tos) {
+    std::array<VariableRowIds, kUserVariableCount> ids{};
+    for (int row = 0; row < kUserVariableCount; ++row)
+        ids[row] = {checks[row], names[row], froms[row], tos[row]};
+    Attach({{{form.variableCheckA, form.variableNameA, form.variableFromA, form.variableToA},
+             {form.variableCheckB, form.variableNameB, form.variableFromB, form.variableToB},
+             {form.variableCheckC, form.variableNameC, form.variableFromC, form.variableToC},
+             {form.variableCheckD, form.variableNameD, form.variableFromD, form.variableToD},
+             {form.variableCheckE, form.variableNameE, form.variableFromE, form.variableToE}}},
+           ids);
+}
 
 }  // namespace qorv

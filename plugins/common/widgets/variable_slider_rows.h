@@ -38,6 +38,12 @@ class VariableSliderRows {
 
     void Attach(const std::array<SliderRowControls, kUserVariableCount>& controls,
                 const std::array<SliderRowIds, kUserVariableCount>& ids);
+    // The rows of a form that names them alike in every processor
+    // (variableLabelA, variableSliderA, variableEditA to ...E), with the ids
+    // of each kind of control from A to E.
+    template <typename Form>
+    void AttachForm(const Form& form, const VariableRowIdList& labels, const VariableRowIdList& sliders,
+                    const VariableRowIdList& edits);
     void DoDataExchange(DataExchange& exchange) const;
     // The edits report their value when they lose the focus.
     void Connect(const DialogMessageMap& map, const UserVariables& variables, const SetValue& setValue);
@@ -60,5 +66,19 @@ class VariableSliderRows {
     std::array<SliderRowControls, kUserVariableCount> controls_{};
     std::array<SliderRowIds, kUserVariableCount> ids_{};
 };
+
+template <typename Form>
+void VariableSliderRows::AttachForm(const Form& form, const VariableRowIdList& labels,
+                                    const VariableRowIdList& sliders, const VariableRowIdList& edits) {
+    std::array<SliderRowIds, kUserVariableCount> ids{};
+    for (int row = 0; row < kUserVariableCount; ++row)
+        ids[row] = {labels[row], sliders[row], edits[row]};
+    Attach({{{form.variableLabelA, form.variableSliderA, form.variableEditA},
+             {form.variableLabelB, form.variableSliderB, form.variableEditB},
+             {form.variableLabelC, form.variableSliderC, form.variableEditC},
+             {form.variableLabelD, form.variableSliderD, form.variableEditD},
+             {form.variableLabelE, form.variableSliderE, form.variableEditE}}},
+           ids);
+}
 
 }  // namespace qorv
