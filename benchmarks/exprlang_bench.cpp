@@ -58,8 +58,14 @@ void BM_ExprSmoothStep(benchmark::State& state) {
 void BM_ExprConditionalSine(benchmark::State& state) {
     RunProgram(state, kConditionalSine);
 }
+// A loop leaves a value on the stack at every pass, so this program runs in
+// the machine's stack form rather than in registers.
+void BM_ExprLoopOnTheStack(benchmark::State& state) {
+    RunProgram(state, {"(set s 0) (loop i 4 (set s (add s (mul val i)))) s", nullptr});
+}
 BENCHMARK(BM_ExprSmoothStep);
 BENCHMARK(BM_ExprConditionalSine);
+BENCHMARK(BM_ExprLoopOnTheStack);
 
 #if QORV_HAVE_MUPARSER
 void RunMuParser(benchmark::State& state, const Formula& formula) {

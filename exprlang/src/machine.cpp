@@ -3,129 +3,43 @@
 #include <algorithm>
 #include <new>
 
+#include "code_ops.h"
 #include "exprlang/builtins.h"
-#include "natives.h"
 
 namespace {
 
 constexpr std::size_t kInitialStackValues = 64;
 
+// The array operations: an index outside the array reads 0 and stores
+// nothing, and a size that is negative or too large leaves the array as it is.
+void ResizeArray(ExprVariable& variable, double sizeValue, double fill) {
+    const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
+    if (size < 0 || size > ExprMachine::kMaxArraySize) return;
+    try {
+        variable.array.resize(static_cast<std::size_t>(size), fill);
+    } catch (const std::bad_alloc&) {
+        // the array stays as it was
+    }
+}
+
+double ArrayElement(const ExprVariable& variable, double indexValue) {
+    const std::int32_t index = exprlang::TruncateToInt32(indexValue);
+    return index >= 0 && static_cast<std::size_t>(index) < variable.array.size()
+               ? variable.array[static_cast<std::size_t>(index)]
+               : 0.0;
+}
+
+void SetArrayElement(ExprVariable& variable, double indexValue, double value) {
+    const std::int32_t index = exprlang::TruncateToInt32(indexValue);
+    if (index >= 0 && static_cast<std::size_t>(index) < variable.array.size()) {
+        variable.array[static_cast<std::size_t>(index)] = value;
+    }
+}
+
 }  // namespace
-
-// The two-argument natives that run in place, alone or with their second
-// argument taken straight from a constant or a variable.
-#define EXPR_BINARY_NATIVES(X) X(Add) X(Sub) X(Mul) X(Div) X(Lt) X(Le) X(Gt) X(Ge) X(Eq) X(Ne) X(Min) X(Max)
-// The three-argument natives that run in place.
-#define EXPR_TERNARY_NATIVES(X) X(Add) X(Mul)
-
-#define EXPR_BINARY_OPS(Name) Name##2, Name##2Constant, Name##2Variable,
-#define EXPR_TERNARY_OPS(Name) Name##3,
-enum class ExprCode::Op : std::uint8_t {
-    PushConstant,
-    PushVariable,
-    Store,
-    JumpIfFalse,
-    Jump,
-    Call,
-    Dim,
-    ArrayRef,
-    ArraySet,
-    EXPR_BINARY_NATIVES(EXPR_BINARY_OPS) EXPR_TERNARY_NATIVES(EXPR_TERNARY_OPS)
-};
-#undef EXPR_BINARY_OPS
-#undef EXPR_TERNARY_OPS
-
-namespace {
 
 using Op = ExprCode::Op;
-
-// The in-place operation for a call of the native with two (three)
-// arguments, or Op::Call when there is none.
-Op BinaryOp(ExprNative* native) {
-#define EXPR_MATCH(Name) \
-    if (native == &exprlang::natives::Name) return Op::Name##2;
-    EXPR_BINARY_NATIVES(EXPR_MATCH)
-#undef EXPR_MATCH
-    return Op::Call;
-}
-
-Op TernaryOp(ExprNative* native) {
-#define EXPR_MATCH(Name) \
-    if (native == &exprlang::natives::Name) return Op::Name##3;
-    EXPR_TERNARY_NATIVES(EXPR_MATCH)
-#undef EXPR_MATCH
-    return Op::Call;
-}
-
-// The fused forms follow the plain one: Name2, Name2Constant, Name2Variable.
-constexpr int kConstantForm = 1;
-constexpr int kVariableForm = 2;
-
-Op Fused(Op plain, int form) {
-    return static_cast<Op>(static_cast<int>(plain) + form);
-}
-
-}  // namespace
-
-void ExprCode::Build(const std::vector<ExprInstruction>& instructions) {
-    steps_.clear();
-    const std::size_t count = instructions.size();
-    std::vector<std::int32_t> position(count + 1, 0);        // step of each instruction
-    std::vector<std::pair<std::size_t, std::size_t>> jumps;  // step, target instruction
-    for (std::size_t i = 0; i < count; ++i) {
-        const ExprInstruction& instruction = instructions[i];
-        position[i] = static_cast<std::int32_t>(steps_.size());
-        Step step{Op::Call, instruction.integer, instruction.constant, instruction.variable,
-                  instruction.native};
-        switch (instruction.operation) {
-            case ExprOperation::Label:
-                continue;  // a label does nothing; jumps land on what follows it
-            case ExprOperation::PushConstant:
-            case ExprOperation::PushVariable: {
-                const bool isConstant = instruction.operation == ExprOperation::PushConstant;
-                step.op = isConstant ? Op::PushConstant : Op::PushVariable;
-                if (i + 1 < count) {
-                    const ExprInstruction& next = instructions[i + 1];
-                    const Op binary = next.operation == ExprOperation::Call && next.integer == 2
-                                          ? BinaryOp(next.native)
-                                          : Op::Call;
-                    if (binary != Op::Call) {
-                        step.op = Fused(binary, isConstant ? kConstantForm : kVariableForm);
-                        position[++i] = static_cast<std::int32_t>(steps_.size());
-                    }
-                }
-                break;
-            }
-            case ExprOperation::Store:
-                step.op = Op::Store;
-                break;
-            case ExprOperation::JumpIfZero:
-            case ExprOperation::Jump:
-                step.op = instruction.operation == ExprOperation::Jump ? Op::Jump : Op::JumpIfFalse;
-                jumps.emplace_back(steps_.size(), i + static_cast<std::size_t>(instruction.integer));
-                break;
-            case ExprOperation::Call:
-                step.op = instruction.integer == 2   ? BinaryOp(instruction.native)
-                          : instruction.integer == 3 ? TernaryOp(instruction.native)
-                                                     : Op::Call;
-                break;
-            case ExprOperation::Dim:
-                step.op = Op::Dim;
-                break;
-            case ExprOperation::ArrayRef:
-                step.op = Op::ArrayRef;
-                break;
-            case ExprOperation::ArraySet:
-                step.op = Op::ArraySet;
-                break;
-        }
-        steps_.push_back(step);
-    }
-    position[count] = static_cast<std::int32_t>(steps_.size());
-    for (const auto& [step, target] : jumps) {
-        steps_[step].integer = position[std::min(target, count)] - static_cast<std::int32_t>(step);
-    }
-}
+using RegisterOp = ExprCode::RegisterOp;
 
 double ExprMachine::Run(ExprFunction* program, const std::vector<ExprInstruction>& instructions) {
     scratch_.Build(instructions);
@@ -161,12 +75,126 @@ bool ExprMachine::PadArguments(std::size_t depth, std::size_t count) {
     return true;
 }
 
-double ExprMachine::Run(ExprFunction* program, const ExprCode& code) {
+double ExprMachine::Run(ExprFunction* program, ExprCode& code) {
     owner = program;
     if (failed_) {
         failed_ = false;
         error_.clear();
     }
+    return code.InRegisters() ? RunRegisters(code) : RunStack(code);
+}
+
+// Each operation ends by going straight to the next one's handler: with
+// GCC and clang through a table of label addresses, which gives every
+// handler its own indirect jump to predict; elsewhere through a switch.
+#if defined(__GNUC__)
+#define EXPR_THREADED 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#else
+#define EXPR_THREADED 0
+#endif
+
+double ExprMachine::RunRegisters(const ExprCode& code) {
+    const ExprCode::RegisterStep* step = code.RegisterSteps().data();
+#if EXPR_THREADED
+#define EXPR_PLAIN_LABEL(Name) &&handle##Name,
+#define EXPR_BINARY_LABELS(Name) &&handle##Name##2, &&handle##Name##2Jump,
+#define EXPR_TERNARY_LABELS(Name) &&handle##Name##3,
+    static const void* const kHandlers[] = {
+        EXPR_REGISTER_OPS(EXPR_PLAIN_LABEL, EXPR_BINARY_LABELS, EXPR_TERNARY_LABELS)};
+#undef EXPR_PLAIN_LABEL
+#undef EXPR_BINARY_LABELS
+#undef EXPR_TERNARY_LABELS
+#define EXPR_HANDLER(Name) handle##Name:
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a computed goto, not an expression
+#define EXPR_NEXT() goto* kHandlers[static_cast<std::size_t>(step->op)]
+    EXPR_NEXT();
+#else
+#define EXPR_HANDLER(Name) case RegisterOp::Name:
+#define EXPR_NEXT() continue
+    for (;;) {
+        switch (step->op) {
+#endif
+    EXPR_HANDLER(Move) {
+        *step->target = *step->first;
+        ++step;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(Jump) {
+        step += step->integer;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(JumpIfFalse) {
+        step += exprlang::IsTrue(*step->first) ? 1 : step->integer;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(Call) {
+        double result = 0.0;
+        try {
+            result = step->native(this, step->integer, step->first);
+        } catch (...) {
+            result = 0.0;  // a failing native gives 0 and the run goes on
+        }
+        *step->target = result;
+        ++step;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(Dim) {
+        ResizeArray(*step->variable, *step->first, *step->second);
+        ++step;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(ArrayRef) {
+        *step->target = ArrayElement(*step->variable, *step->first);
+        ++step;
+        EXPR_NEXT();
+    }
+    EXPR_HANDLER(ArraySet) {
+        SetArrayElement(*step->variable, *step->first, *step->second);
+        ++step;
+        EXPR_NEXT();
+    }
+#define EXPR_BINARY_HANDLERS(Name)                                                            \
+    EXPR_HANDLER(Name##2) {                                                                   \
+        const double args[2] = {*step->first, *step->second};                                 \
+        *step->target = exprlang::natives::Name(this, 2, args);                               \
+        ++step;                                                                               \
+        EXPR_NEXT();                                                                          \
+    }                                                                                         \
+    EXPR_HANDLER(Name##2Jump) {                                                               \
+        const double args[2] = {*step->first, *step->second};                                 \
+        step += exprlang::IsTrue(exprlang::natives::Name(this, 2, args)) ? 1 : step->integer; \
+        EXPR_NEXT();                                                                          \
+    }
+    EXPR_BINARY_NATIVES(EXPR_BINARY_HANDLERS)
+#undef EXPR_BINARY_HANDLERS
+#define EXPR_TERNARY_HANDLERS(Name)                                         \
+    EXPR_HANDLER(Name##3) {                                                 \
+        const double args[3] = {*step->first, *step->second, *step->third}; \
+        *step->target = exprlang::natives::Name(this, 3, args);             \
+        ++step;                                                             \
+        EXPR_NEXT();                                                        \
+    }
+    EXPR_TERNARY_NATIVES(EXPR_TERNARY_HANDLERS)
+#undef EXPR_TERNARY_HANDLERS
+    EXPR_HANDLER(End) {
+        return *step->first;
+    }
+#if !EXPR_THREADED
+}
+}
+#endif
+#undef EXPR_HANDLER
+#undef EXPR_NEXT
+}
+
+#if EXPR_THREADED
+#pragma GCC diagnostic pop
+#endif
+#undef EXPR_THREADED
+
+double ExprMachine::RunStack(const ExprCode& code) {
     const std::vector<ExprCode::Step>& steps = code.Steps();
     if (steps.empty()) return 0.0;
     if (stack_.empty()) Grow();
@@ -307,44 +335,28 @@ double ExprMachine::Run(ExprFunction* program, const ExprCode& code) {
 #undef EXPR_TERNARY_CASES
             case Op::Dim: {
                 double fill = 0.0;
-                double sizeValue = 0.0;
+                double size = 0.0;
                 EXPR_POP(fill);
-                EXPR_POP(sizeValue);
-                const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
+                EXPR_POP(size);
                 EXPR_AT(1) = top;
-                if (size >= 0 && size <= kMaxArraySize) {
-                    try {
-                        step->variable->array.resize(static_cast<std::size_t>(size), fill);
-                    } catch (const std::bad_alloc&) {
-                        // the array stays as it was
-                    }
-                }
+                ResizeArray(*step->variable, size, fill);
                 top = EXPR_AT(1);
                 ++step;
                 break;
             }
             case Op::ArrayRef: {
-                double indexValue = 0.0;
-                EXPR_POP(indexValue);
-                const std::int32_t index = exprlang::TruncateToInt32(indexValue);
-                const std::vector<double>& array = step->variable->array;
-                const double element = index >= 0 && static_cast<std::size_t>(index) < array.size()
-                                           ? array[static_cast<std::size_t>(index)]
-                                           : 0.0;
-                EXPR_PUSH(element);
+                double index = 0.0;
+                EXPR_POP(index);
+                EXPR_PUSH(ArrayElement(*step->variable, index));
                 ++step;
                 break;
             }
             case Op::ArraySet: {
                 double value = 0.0;
-                double indexValue = 0.0;
+                double index = 0.0;
                 EXPR_POP(value);
-                EXPR_POP(indexValue);
-                const std::int32_t index = exprlang::TruncateToInt32(indexValue);
-                std::vector<double>& array = step->variable->array;
-                if (index >= 0 && static_cast<std::size_t>(index) < array.size()) {
-                    array[static_cast<std::size_t>(index)] = value;
-                }
+                EXPR_POP(index);
+                SetArrayElement(*step->variable, index, value);
                 ++step;
                 break;
             }

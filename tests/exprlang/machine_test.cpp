@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,20 @@ double Recorder(ExprMachine*, std::int32_t count, const double* args) {
     return count;
 }
 
+// Sets x to 10 through the running program, as an embedder's native may.
+double SetsX(ExprMachine* machine, std::int32_t, const double*) {
+    machine->owner->GetEnvironment()->SetVariableByName("x", 10.0);
+    return 1.0;
+}
+
+bool RunsInRegisters(const char* text) {
+    ExprFunction program(text);
+    EXPECT_TRUE(program.Compile()) << text;
+    ExprCode code;
+    code.Build(program.Instructions());
+    return code.InRegisters();
+}
+
 }  // namespace
 
 TEST(ExprMachine, EmptyProgramGivesZero) {
@@ -32,6 +47,54 @@ TEST(ExprMachine, ThrowingNativeGivesZeroAndTheRunGoesOn) {
     EXPECT_EQ(program.Evaluate(), 5.0);
     EXPECT_EQ(program.GetEnvironment()->GetVariable("after"), 2.0);
     EXPECT_FALSE(program.HasEvaluationError());
+}
+
+TEST(ExprMachine, ProgramsOfFixedDepthRunInRegisters) {
+    EXPECT_TRUE(RunsInRegisters("(mul val val (sub 3 (mul 2 val)))"));
+    EXPECT_TRUE(RunsInRegisters("(if (lt val 0.5) (sin (mul val 6.283185307179586)) (sub 1 val))"));
+    EXPECT_TRUE(
+        RunsInRegisters("(set n 0) (label top) (set n (add n 1)) (if (lt n 9) (goto top) (block)) n"));
+    EXPECT_FALSE(RunsInRegisters("(loop i 3 i)"));  // every pass leaves a value
+    EXPECT_FALSE(RunsInRegisters(kPileOfThree));
+}
+
+// A variable is read when it is pushed, whatever happens to it before the
+// value is taken; in either form of the machine.
+TEST(ExprMachine, VariablesAreReadWhenPushed) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"(set x 1) (add x (block (set x 5) x))", 6.0},
+        {"(set x 1) x (set x 2)", 1.0},
+        {"(set x 1) (sub x (block (set x 4) 0) x)", -3.0},
+        {"(set x 1) (add x (if (lt x 2) (block (set x 10) 1) 2))", 2.0},
+        {"(set x 2) (add x (bump))", 3.0},
+        {"(set x 2) (add (bump) x)", 11.0},
+        {"(set x 2) (atan2 x (bump))", std::atan2(2.0, 1.0)},
+    };
+    for (const auto& item : cases) {
+        for (const std::string& text : {std::string(item.text), kPileOfThree + std::string(item.text)}) {
+            ExprFunction program(text.c_str());
+            program.GetEnvironment()->AddFunction("bump", 0, false, &SetsX);
+            EXPECT_EQ(program.Evaluate(), item.value) << text;
+        }
+    }
+}
+
+// A jump may land between a comparison and the test of its value: the test
+// must still be there for it.
+TEST(ExprMachine, JumpIntoAConditionTestsWhatItBrings) {
+    ExprFunction program("(if (gt x 5) (block 0 (goto l)) (block)) (if (block (lt x 1) (label l)) 10 20)");
+    ExprVariable* x = program.GetEnvironment()->FindOrCreateVariable("x");
+    const struct {
+        double x;
+        double value;
+    } cases[] = {{6.0, 20.0}, {0.0, 10.0}, {3.0, 20.0}};
+    for (const auto& item : cases) {
+        x->value = item.x;
+        EXPECT_EQ(program.Evaluate(), item.value) << item.x;
+    }
 }
 
 TEST(ExprMachine, TakingFromAnEmptyStackGivesZero) {

@@ -96,6 +96,12 @@ TEST(ExprProgram, RebindsCallsWhenANativeIsRedefined) {
     program.GetEnvironment()->DefineFunction("scaled", 1, false, nullptr, 0);
     EXPECT_EQ(program.Evaluate(), 0.0);
     EXPECT_EQ(program.EvaluationError(), "Function 'scaled' not defined!");
+
+    // A built-in that the machine carries out in place follows its new routine too.
+    ExprFunction sum("(add 1 2)");
+    EXPECT_EQ(sum.Evaluate(), 3.0);
+    sum.GetEnvironment()->DefineFunction("add", 0, true, &exprlang::PlaceholderNative, 0);
+    EXPECT_EQ(sum.Evaluate(), 0.0);
 }
 
 TEST(ExprProgram, ChangingAVariableNeedsNoRecompile) {

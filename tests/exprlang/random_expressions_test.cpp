@@ -1,11 +1,14 @@
 // Random well-formed programs must give, bit for bit, what a plain recursive
-// evaluator of the same tree gives.
+// evaluator of the same tree gives: one that keeps the machine's stack of
+// values, so that set and block, which leave no value or several, read and
+// pad arguments as the machine does.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -159,7 +162,7 @@ const std::vector<Function>& Functions() {
 }
 
 struct Node {
-    enum class Kind { Number, Variable, Call, If, Aref } kind;
+    enum class Kind { Number, Variable, Call, If, Aref, Set, Block } kind;
     double number = 0.0;
     std::string name;
     const Function* function = nullptr;
@@ -175,7 +178,7 @@ class Generator {
 
     std::unique_ptr<Node> Make(int depth) {
         auto node = std::make_unique<Node>();
-        const int choice = depth <= 0 ? Pick(2) : Pick(10);
+        const int choice = depth <= 0 ? Pick(2) : Pick(12);
         if (choice == 0) {
             node->kind = Node::Kind::Number;
             node->number = kConstants[Pick(static_cast<int>(std::size(kConstants)))];
@@ -189,6 +192,14 @@ class Generator {
         } else if (choice == 3) {
             node->kind = Node::Kind::Aref;
             node->children.push_back(Make(depth - 1));
+        } else if (choice == 4) {
+            node->kind = Node::Kind::Set;
+            node->name = kVariables[Pick(3)];
+            node->children.push_back(Make(depth - 1));
+        } else if (choice == 5) {
+            node->kind = Node::Kind::Block;
+            for (int count = Pick(4); count > 0; --count)
+                node->children.push_back(Make(depth - 1));
         } else {
             node->kind = Node::Kind::Call;
             node->function =
@@ -224,6 +235,12 @@ void WriteText(const Node& node, std::string& text) {
         case Node::Kind::Aref:
             text += "(aref table";
             break;
+        case Node::Kind::Set:
+            text += "(set " + node.name;
+            break;
+        case Node::Kind::Block:
+            text += "(block";
+            break;
         case Node::Kind::Call:
             text += '(';
             text += node.function->name;
@@ -238,31 +255,64 @@ void WriteText(const Node& node, std::string& text) {
 
 const Values kTable = {0.25, -4.0, 1e9};
 
-double Reference(const Node& node, const ExprEnvironment& environment) {
+// The machine's rules: taking from an empty stack gives 0, and a call that
+// finds fewer values than it has arguments reads 0 for the lowest ones.
+double Pop(Values& stack) {
+    if (stack.empty()) return 0.0;
+    const double value = stack.back();
+    stack.pop_back();
+    return value;
+}
+
+void Reference(const Node& node, ExprEnvironment& environment, Values& stack) {
     switch (node.kind) {
         case Node::Kind::Number:
-            return node.number;
+            stack.push_back(node.number);
+            return;
         case Node::Kind::Variable:
-            return const_cast<ExprEnvironment&>(environment).GetVariable(node.name.c_str());
+            stack.push_back(environment.GetVariable(node.name.c_str()));
+            return;
         case Node::Kind::If:
-            return Truthy(Reference(*node.children[0], environment))
-                       ? Reference(*node.children[1], environment)
-                       : Reference(*node.children[2], environment);
+            Reference(*node.children[0], environment, stack);
+            Reference(*node.children[Truthy(Pop(stack)) ? 1 : 2], environment, stack);
+            return;
         case Node::Kind::Aref: {
-            const std::int32_t index = Truncate(Reference(*node.children[0], environment));
-            return index >= 0 && index < static_cast<std::int32_t>(kTable.size())
-                       ? kTable[static_cast<std::size_t>(index)]
-                       : 0.0;
+            Reference(*node.children[0], environment, stack);
+            const std::int32_t index = Truncate(Pop(stack));
+            stack.push_back(index >= 0 && index < static_cast<std::int32_t>(kTable.size())
+                                ? kTable[static_cast<std::size_t>(index)]
+                                : 0.0);
+            return;
         }
-        case Node::Kind::Call: {
-            Values args;
+        case Node::Kind::Set:
+            Reference(*node.children[0], environment, stack);
+            environment.SetVariableByName(node.name.c_str(), Pop(stack));
+            return;
+        case Node::Kind::Block:
             for (const auto& child : node.children)
-                args.push_back(Reference(*child, environment));
-            return node.function->apply(args);
+                Reference(*child, environment, stack);
+            return;
+        case Node::Kind::Call: {
+            for (const auto& child : node.children)
+                Reference(*child, environment, stack);
+            Values args(node.children.size(), 0.0);
+            for (std::size_t i = args.size(); i-- > 0 && !stack.empty();)
+                args[i] = Pop(stack);
+            stack.push_back(node.function->apply(args));
+            return;
         }
     }
-    return 0.0;
 }
+
+// The same bits, except that every NaN is as good as any other: which one an
+// operation on two NaNs passes on depends on the order in which the compiler
+// puts its operands, and no program can tell them apart (truth, comparisons,
+// abs, sign and the conversion to samples treat them all alike).
+std::uint64_t Canonical(double value) {
+    return std::isnan(value) ? Bits(std::numeric_limits<double>::quiet_NaN()) : Bits(value);
+}
+
+const Values kPiled = {0.0, 1.0, 2.0};  // what kPileOfThree leaves
 
 }  // namespace
 
@@ -275,17 +325,33 @@ TEST(ExprRandomPrograms, AgreeBitForBitWithARecursiveEvaluator) {
         std::unique_ptr<Node> tree = generator.Make(1 + i % kMaxDepth);
         std::string text;
         WriteText(*tree, text);
-        ExprFunction program(text.c_str());
-        ExprEnvironment* environment = program.GetEnvironment();
-        environment->FindOrCreateVariable("table")->array = kTable;
-        ASSERT_TRUE(program.Compile()) << text << ": " << program.CompileError();
-        for (const auto& input : inputs) {
-            for (int v = 0; v < 3; ++v)
-                environment->FindOrCreateVariable(kVariables[v])->value = input[v];
-            const double expected = Reference(*tree, *environment);
-            const double actual = program.Evaluate();
-            ASSERT_EQ(Bits(actual), Bits(expected))
-                << text << " gave " << actual << ", expected " << expected;
+        for (const bool piled : {false, true}) {
+            const std::string source = piled ? kPileOfThree + text : text;
+            ExprFunction program(source.c_str());
+            ExprEnvironment* environment = program.GetEnvironment();
+            environment->FindOrCreateVariable("table")->array = kTable;
+            ASSERT_TRUE(program.Compile()) << source << ": " << program.CompileError();
+            for (const auto& input : inputs) {
+                const auto setInputs = [&] {
+                    for (int v = 0; v < 3; ++v)
+                        environment->FindOrCreateVariable(kVariables[v])->value = input[v];
+                };
+                setInputs();
+                Values stack = piled ? kPiled : Values{};
+                Reference(*tree, *environment, stack);
+                const double expected = stack.empty() ? 0.0 : stack.back();
+                Values variables;
+                for (const char* name : kVariables)
+                    variables.push_back(environment->GetVariable(name));
+                setInputs();
+                const double actual = program.Evaluate();
+                ASSERT_EQ(Canonical(actual), Canonical(expected))
+                    << source << " gave " << actual << ", expected " << expected;
+                for (int v = 0; v < 3; ++v) {
+                    ASSERT_EQ(Canonical(environment->GetVariable(kVariables[v])), Canonical(variables[v]))
+                        << source << ": " << kVariables[v];
+                }
+            }
         }
     }
 }
