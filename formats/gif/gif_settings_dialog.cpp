@@ -6,9 +6,9 @@
 #include "resource.h"
 #include "ui_gif_settings_dialog.h"
 
-#include "framework/widgets/color_button.h"
 #include "formats/common/dialog_fields.h"
 #include "framework/core/host_services.h"
+#include "framework/widgets/color_button.h"
 #include "platform/control_id.h"
 #include "platform/dialog.h"
 #include "platform/edit_text.h"

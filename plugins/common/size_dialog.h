@@ -5,9 +5,9 @@
 // Commit only of a complete result, and the compiled help.
 #pragma once
 
-#include "framework/widgets/color_button.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/processor_plugin.h"
+#include "framework/widgets/color_button.h"
 #include "framework/widgets/image_button.h"
 #include "platform/dialog.h"
 #include "plugins/common/size_apply.h"
