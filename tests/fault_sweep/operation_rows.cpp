@@ -253,7 +253,7 @@ void* KeptDialogOf(const std::string& library, bool alpha, const DialogActions& 
     return entry.dialog;
 }
 
-Case ProcessorRow(const std::string& library, bool alpha, DialogActions act) {
+Case ProcessorRow(const std::string& library, bool alpha, const DialogActions& act) {
     return {library.substr(5) + "_ProcessNext",
             [library, alpha, act](Workspace& planes) {
                 void* kept = KeptDialogOf(library, alpha, act);

@@ -190,6 +190,7 @@ std::string Joined(const std::set<int>& values) {
 std::vector<Bytes> Essence(const Case& row, const std::vector<Bytes>& outputs) {
     if (!row.essence) return outputs;
     std::vector<Bytes> essence;
+    essence.reserve(outputs.size());
     for (const Bytes& output : outputs)
         essence.push_back(row.essence(output));
     return essence;
