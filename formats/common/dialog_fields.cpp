@@ -1,5 +1,6 @@
 #include "formats/common/dialog_fields.h"
 
+#include "framework/widgets/button_looks.h"
 #include "framework/widgets/image_button.h"
 #include "platform/control_id.h"
 #include "platform/dialog.h"
@@ -74,12 +75,8 @@ void RequireApplication() {
 
 void SetUpDialogButtons(CImageButton* ok, int okIcon, CImageButton* cancel, int cancelIcon) {
     SetControlId(ok, kIdOk);
-    ok->SetIcon(okIcon);
-    ok->SetFlat(false);
-    if (cancel == nullptr) return;
-    SetControlId(cancel, kIdCancel);
-    cancel->SetIcon(cancelIcon);
-    cancel->SetFlat(false);
+    if (cancel != nullptr) SetControlId(cancel, kIdCancel);
+    RaiseDialogButtons(ok, okIcon, cancel, cancelIcon);
 }
 
 }  // namespace qorv

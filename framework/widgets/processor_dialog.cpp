@@ -2,6 +2,7 @@
 
 #include "framework/core/host_services.h"
 #include "framework/core/processor_plugin.h"
+#include "framework/widgets/button_looks.h"
 #include "platform/control_id.h"
 #include "platform/resources.h"
 
@@ -225,28 +226,23 @@ void CProcessorDialog::PlaceGraph() {
 }
 
 void CProcessorDialog::SetUpButtons() {
-    struct Setup {
-        CImageButton* button;
-        const ButtonIds& ids;
-        const char* tip;
-    };
-    const Setup setups[] = {
-        {controls_.logToggle, ids_.logToggle, kLogTip},
-        {controls_.gridToggle, ids_.gridToggle, kGridTip},
-        {controls_.cumulativeToggle, ids_.cumulativeToggle, kCumulativeTip},
-        {controls_.lowDownButton, ids_.lowDownButton, kLowDownTip},
-        {controls_.lowUpButton, ids_.lowUpButton, kLowUpTip},
-        {controls_.highDownButton, ids_.highDownButton, kHighDownTip},
-        {controls_.highUpButton, ids_.highUpButton, kHighUpTip},
-        {controls_.removeZonesButton, ids_.removeZonesButton, kRemoveZonesTip},
-        {controls_.applyButton, ids_.applyButton, kApplyTip},
-        {controls_.commitButton, ids_.commitButton, kCommitTip},
-        {controls_.cancelButton, ids_.cancelButton, kCancelTip},
-    };
-    for (const Setup& setup : setups) {
-        setup.button->SetIcon(setup.ids.activeIcon, setup.ids.inactiveIcon);
-        setup.button->SetTooltipText(QString::fromUtf8(setup.tip));
-    }
+    SetButtonLooks({
+        {controls_.logToggle, kLogTip, ids_.logToggle.activeIcon, ids_.logToggle.inactiveIcon},
+        {controls_.gridToggle, kGridTip, ids_.gridToggle.activeIcon, ids_.gridToggle.inactiveIcon},
+        {controls_.cumulativeToggle, kCumulativeTip, ids_.cumulativeToggle.activeIcon,
+         ids_.cumulativeToggle.inactiveIcon},
+        {controls_.lowDownButton, kLowDownTip, ids_.lowDownButton.activeIcon,
+         ids_.lowDownButton.inactiveIcon},
+        {controls_.lowUpButton, kLowUpTip, ids_.lowUpButton.activeIcon, ids_.lowUpButton.inactiveIcon},
+        {controls_.highDownButton, kHighDownTip, ids_.highDownButton.activeIcon,
+         ids_.highDownButton.inactiveIcon},
+        {controls_.highUpButton, kHighUpTip, ids_.highUpButton.activeIcon, ids_.highUpButton.inactiveIcon},
+        {controls_.removeZonesButton, kRemoveZonesTip, ids_.removeZonesButton.activeIcon,
+         ids_.removeZonesButton.inactiveIcon},
+        {controls_.applyButton, kApplyTip, ids_.applyButton.activeIcon, ids_.applyButton.inactiveIcon},
+        {controls_.commitButton, kCommitTip, ids_.commitButton.activeIcon, ids_.commitButton.inactiveIcon},
+        {controls_.cancelButton, kCancelTip, ids_.cancelButton.activeIcon, ids_.cancelButton.inactiveIcon},
+    });
 }
 
 void CProcessorDialog::OnInitDialog() {

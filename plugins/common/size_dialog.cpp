@@ -1,6 +1,7 @@
 #include "plugins/common/size_dialog.h"
 
 #include "framework/core/host_guards.h"
+#include "framework/widgets/button_looks.h"
 #include "platform/control_id.h"
 #include "platform/edit_text.h"
 #include "platform/help.h"
@@ -39,8 +40,7 @@ CSizeDialog::CSizeDialog(QWidget* parent, bool keepDialog, const PlaneSet& plane
 
 void CSizeDialog::SetUpImageButton(CImageButton* button, int activeIcon, int inactiveIcon,
                                    const char* tooltip, bool checked) {
-    button->SetIcon(activeIcon, inactiveIcon);
-    button->SetTooltipText(QString::fromUtf8(tooltip));
+    SetButtonLooks({{button, tooltip, activeIcon, inactiveIcon}});
     button->SetCheck(checked);
 }
 

@@ -1,5 +1,6 @@
 #include "plugins/common/widgets/boundary_buttons.h"
 
+#include "framework/widgets/button_looks.h"
 #include "platform/edit_text.h"
 #include "platform/numbers.h"
 
@@ -36,8 +37,7 @@ void BoundaryButtons::Connect(const DialogMessageMap& map, const std::function<v
 void BoundaryButtons::OnInitDialog() {
     for (int mode = 0; mode < kBoundaryModeCount; ++mode) {
         buttons_[mode]->setCheckable(true);
-        buttons_[mode]->SetIcon(ids_.pressedIcons[mode], ids_.releasedIcons[mode]);
-        buttons_[mode]->SetTooltipText(QString::fromUtf8(kTips[mode]));
+        SetButtonLooks({{buttons_[mode], kTips[mode], ids_.pressedIcons[mode], ids_.releasedIcons[mode]}});
         buttons_[mode]->SetCheck(mode == static_cast<int>(mode_));
     }
     ShowConstant();

@@ -1,5 +1,6 @@
 #include "plugins/common/widgets/editor_buttons.h"
 
+#include "framework/widgets/button_looks.h"
 #include "platform/dialog.h"
 
 namespace qorv {
@@ -10,10 +11,7 @@ void EditorButtons::DoDataExchange(DataExchange& exchange) const {
 }
 
 void EditorButtons::OnInitDialog() const {
-    ok_->SetIcon(okIcon_);
-    cancel_->SetIcon(cancelIcon_);
-    ok_->SetFlat(false);
-    cancel_->SetFlat(false);
+    RaiseDialogButtons(ok_, okIcon_, cancel_, cancelIcon_);
 }
 
 }  // namespace qorv
