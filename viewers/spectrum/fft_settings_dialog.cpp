@@ -1,6 +1,7 @@
 #include "viewers/spectrum/fft_settings_dialog.h"
 
 #include "framework/core/host_services.h"
+#include "framework/widgets/button_looks.h"
 #include "framework/widgets/image_button.h"
 #include "platform/control_id.h"
 #include "ui_fft_settings.h"
@@ -49,8 +50,7 @@ void CFftSettingsDialog::OnInitDialog() {
     };
     for (const ButtonSetup& setup : buttons) {
         SetControlId(setup.button, setup.id);
-        setup.button->SetIcon(setup.pressedIcon, setup.releasedIcon);
-        setup.button->SetTooltipText(QString::fromUtf8(setup.tooltip), true);
+        SetButtonLooks({{setup.button, setup.tooltip, setup.pressedIcon, setup.releasedIcon}});
     }
     SetControlId(ui_->gainSlider, kGainSlider);
     ui_->gainSlider->setRange(0, FftViewerSettings::kMaxGainExponent);
