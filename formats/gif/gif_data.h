@@ -33,6 +33,11 @@ struct GifImage {
     PixelRowBuffer<RgbByte> putColours;
     int reducedWith = 0;  // quantizer of the last reduction of putColours
     int reducedTo = 0;    // colour count of that reduction
+    // The transparent index the file declared, while the image still holds
+    // the file's palette and indices (remapped with them), else -1.  Tools
+    // pad their palettes with black, so the transparent colour alone may
+    // name an entry that opaque pixels use.
+    int transparentIndex = -1;
 
     std::uint32_t PixelWidth(const GifImageSettings& record) const {
         return blank ? static_cast<std::uint32_t>(record.width) : indices.Width();
@@ -60,5 +65,9 @@ int EffectiveBits(int bits);
 int NearestEntry(const Palette& palette, const RgbByte& colour);
 
 RgbByte ToBytes(const SampleRgb& colour);
+
+inline bool SameColour(const RgbByte& one, const RgbByte& other) {
+    return one.red == other.red && one.green == other.green && one.blue == other.blue;
+}
 
 }  // namespace qorv::gif

@@ -161,6 +161,7 @@ int GifDocument::RelaxImageData(int index) {
     image.palette.clear();
     image.indices.Clear();
     image.putColours.Clear();
+    image.transparentIndex = -1;
     image.blank = false;
     image.relaxed = true;
     return 1;
@@ -174,6 +175,7 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     // images follow the records whatever the answer.
     AllocateImages(data_.settings.imageCount);
     KeepPixelSizes();
+    if (accepted) canvasFollowsImages_ = false;
     return accepted ? 1 : 0;
 }
 
@@ -205,6 +207,7 @@ int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandl
     image.putColours = std::move(kept);
     image.reducedWith = quantizer;
     image.reducedTo = count;
+    image.transparentIndex = -1;
     image.blank = false;
     image.relaxed = false;
     record.localPaletteBits = bits;

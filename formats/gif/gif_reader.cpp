@@ -150,6 +150,7 @@ class RecordReader {
             if (pendingTransparent_ < static_cast<int>(palette.size())) {
                 pending_.transparent = 1;
                 pending_.transparentColor = Widen(palette[pendingTransparent_]);
+                image.transparentIndex = pendingTransparent_;
             }
         }
         if (!image.indices.Resize(static_cast<std::uint32_t>(desc.Width),

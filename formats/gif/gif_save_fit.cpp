@@ -21,6 +21,9 @@ constexpr RgbByte kBlack{0, 0, 0};
 using EntryMap = std::array<std::uint8_t, kMaxPaletteSize>;
 using EntrySet = std::array<bool, kMaxPaletteSize>;
 
+// Above the 24 bits of a packed colour: marks a transparent entry's key.
+constexpr std::uint32_t kTransparentKey = std::uint32_t{1} << 24;
+
 std::uint32_t Packed(const RgbByte& colour) {
     return (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
 }
@@ -31,6 +34,10 @@ RgbByte EntryColour(const Palette& palette, int entry) {
     return entry < static_cast<int>(palette.size()) ? palette[entry] : kBlack;
 }
 
+// The entries that the pixels use, and the file's transparent entry, which
+// keeps a place of its own even where no pixel shows it: were it left out,
+// the transparent colour would be looked up again and might name an entry
+// of opaque pixels.
 EntrySet UsedEntries(const GifImage& image) {
     EntrySet used{};
     const std::uint32_t width = image.indices.Width();
@@ -39,6 +46,7 @@ EntrySet UsedEntries(const GifImage& image) {
         for (std::uint32_t x = 0; x < width; ++x)
             used[indices[x]] = true;
     }
+    if (image.transparentIndex >= 0) used[static_cast<std::size_t>(image.transparentIndex)] = true;
     return used;
 }
 
@@ -54,6 +62,8 @@ void RemapIndices(GifImage& image, const EntryMap& map) {
         for (std::uint32_t x = 0; x < width; ++x)
             indices[x] = map[indices[x]];
     }
+    if (image.transparentIndex >= 0)
+        image.transparentIndex = map[static_cast<std::size_t>(image.transparentIndex)];
 }
 
 // Collects distinct colours into a table of at most capacity entries and
@@ -62,13 +72,15 @@ class ColourTable {
   public:
     explicit ColourTable(std::size_t capacity) : capacity_(capacity) {}
 
-    // False when the table would grow past its capacity.
-    bool Add(const Palette& palette, const EntrySet& used, EntryMap& map) {
+    // False when the table would grow past its capacity.  The transparent
+    // entry shares its place only with transparent entries of its colour.
+    bool Add(const Palette& palette, const EntrySet& used, int transparent, EntryMap& map) {
         map.fill(0);
         for (int entry = 0; entry < kMaxPaletteSize; ++entry) {
             if (!used[entry]) continue;
             const RgbByte colour = EntryColour(palette, entry);
-            auto [place, added] = slots_.try_emplace(Packed(colour), colours_.size());
+            const std::uint32_t key = Packed(colour) | (entry == transparent ? kTransparentKey : 0);
+            auto [place, added] = slots_.try_emplace(key, colours_.size());
             if (added) {
                 if (colours_.size() == capacity_) return false;
                 colours_.push_back(colour);
@@ -154,7 +166,7 @@ class SaveFitter {
             return true;
         ColourTable table(static_cast<std::size_t>(count));
         EntryMap map{};
-        if (!table.Add(image.palette, used, map)) return ReduceOne(image, count);
+        if (!table.Add(image.palette, used, image.transparentIndex, map)) return ReduceOne(image, count);
         RemapIndices(image, map);
         image.palette = table.Finish(nullptr);
         return true;
@@ -180,7 +192,8 @@ class SaveFitter {
         std::vector<EntryMap> maps(images.size());
         for (std::size_t i = 0; i < images.size(); ++i) {
             const Palette& palette = images[i]->palette.empty() ? data_.globalPalette : images[i]->palette;
-            if (!table.Add(palette, UsedEntries(*images[i]), maps[i])) return ReduceGlobal(images, count);
+            if (!table.Add(palette, UsedEntries(*images[i]), images[i]->transparentIndex, maps[i]))
+                return ReduceGlobal(images, count);
         }
         for (std::size_t i = 0; i < images.size(); ++i) {
             RemapIndices(*images[i], maps[i]);
@@ -255,6 +268,9 @@ class SaveFitter {
                 std::copy_n(indices.buffer().Row(stacked), imageWidth, image->indices.Row(row));
             image->reducedWith = id;
             image->reducedTo = count;
+            // The file's indices are gone: the transparent colour is all
+            // that is left of its transparency.
+            image->transparentIndex = -1;
         }
         // A quantizer that answers with an index past its palette must not
         // reach the file: such pixels take the entry nearest black.

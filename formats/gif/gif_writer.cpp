@@ -80,16 +80,9 @@ class RecordWriter {
                            [](const GifImageSettings& record) { return record.hasLocalPalette == 0; });
     }
 
-    // The canvas covers every image, whatever the answers say.
+    // The canvas as the settings hold it: the file's screen, the answers,
+    // or for a document that the host filled, the one that covers its images.
     bool WriteScreen() {
-        int width = settings_.width;
-        int height = settings_.height;
-        for (std::size_t i = 0; i < data_.images.size(); ++i) {
-            const GifImageSettings& record = settings_.images[i];
-            width = std::max<int>(width, record.left + static_cast<int>(data_.images[i].PixelWidth(record)));
-            height =
-                std::max<int>(height, record.top + static_cast<int>(data_.images[i].PixelHeight(record)));
-        }
         const int colourResolution = std::clamp(settings_.colorResBits, 1, kMaxPaletteBits);
         ColourMap map;
         int background = 0;
@@ -98,7 +91,8 @@ class RecordWriter {
             if (map == nullptr) return false;
             background = NearestEntry(data_.globalPalette, ToBytes(settings_.background));
         }
-        return EGifPutScreenDesc(&gif_, width, height, colourResolution, background, map.get()) == GIF_OK;
+        return EGifPutScreenDesc(&gif_, settings_.width, settings_.height, colourResolution, background,
+                                 map.get()) == GIF_OK;
     }
 
     bool WriteLoop() {
@@ -114,6 +108,18 @@ class RecordWriter {
         return image.palette.empty() ? data_.globalPalette : image.palette;
     }
 
+    // The file's own transparent entry while the image holds the file's
+    // indices and its colour is still the one asked for; otherwise the
+    // entry nearest the transparent colour.
+    std::uint8_t TransparentEntry(const GifImage& image, const GifImageSettings& record) const {
+        const Palette& table = TableOf(image);
+        const RgbByte colour = ToBytes(record.transparentColor);
+        const int kept = image.transparentIndex;
+        if (kept >= 0 && kept < static_cast<int>(table.size()) && SameColour(table[kept], colour))
+            return static_cast<std::uint8_t>(kept);
+        return static_cast<std::uint8_t>(NearestEntry(table, colour));
+    }
+
     bool WriteControl(std::size_t i) {
         const GifImageSettings& record = settings_.images[i];
         const bool transparent = record.transparent != 0;
@@ -123,9 +129,7 @@ class RecordWriter {
         const std::uint8_t block[kControlBlockBytes] = {
             static_cast<std::uint8_t>((disposal << kDisposalShift) | (transparent ? kTransparentFlag : 0)),
             Low(delay), High(delay),
-            transparent ? static_cast<std::uint8_t>(
-                              NearestEntry(TableOf(data_.images[i]), ToBytes(record.transparentColor)))
-                        : std::uint8_t{0}};
+            transparent ? TransparentEntry(data_.images[i], record) : std::uint8_t{0}};
         return EGifPutExtension(&gif_, GRAPHICS_EXT_FUNC_CODE, kControlBlockBytes, block) == GIF_OK;
     }
 

@@ -126,6 +126,96 @@ TEST_F(GifDocumentTest, IndicesPastThePaletteShowAndSaveAsBlack) {
     EXPECT_EQ(out.images[0].colours, Pixels(doc, 0).pixels);
 }
 
+// Tools pad their palettes with black, so the transparent entry is one of
+// several black ones: a load and a save keep it on the pixels it was on.
+TEST_F(GifDocumentTest, TheFilesTransparentEntryStaysOnItsPixels) {
+    constexpr Rgb kRed{200, 0, 0}, kBlack{0, 0, 0}, kGreen{0, 200, 0};
+    constexpr std::uint8_t kClear = 3;  // black, like entry 1
+    struct Case {
+        const char* name;
+        bool local;
+        // The table is cut to four entries after writing, so that one pixel
+        // lies past it (black): the table is rebuilt on saving.
+        bool pastTable;
+    };
+    for (const Case& test : {Case{"own table", true, false}, Case{"global table", false, false},
+                             Case{"pixels past the table", false, true}}) {
+        SCOPED_TRACE(test.name);
+        const std::vector<Rgb> table = {kRed, kBlack, kGreen, kBlack, kGreen, kBlack, kBlack, kBlack};
+        FixtureImage image;
+        image.width = 6;
+        image.height = 5;
+        image.indices.assign(30, kClear);
+        image.indices[0] = 0;
+        image.indices[1] = 1;
+        image.indices[2] = test.pastTable ? 5 : 1;
+        image.control = {1, 0, 0, kClear};
+        Fixture fixture;
+        fixture.width = 6;
+        fixture.height = 5;
+        (test.local ? image.palette : fixture.globalPalette) =
+            test.pastTable ? table : std::vector<Rgb>(table.begin(), table.begin() + 4);
+        fixture.images = {image};
+        WriteFixture(File("in.gif"), fixture);
+        if (test.pastTable) {
+            std::vector<std::uint8_t> bytes = ReadBytes(File("in.gif"));
+            constexpr std::size_t kPacked = 10, kTable = 13, kFourEntries = 1;
+            bytes[kPacked] = static_cast<std::uint8_t>((bytes[kPacked] & ~0x07) | kFourEntries);
+            bytes.erase(bytes.begin() + kTable + 12, bytes.begin() + kTable + 24);
+            WriteBytes(File("in.gif"), bytes);
+        }
+        const int doc = Load(File("in.gif"));
+        ASSERT_GT(doc, 0) << Message();
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        const SlurpedGif out = Slurp(File("out.gif"));
+        ASSERT_TRUE(out.ok);
+        ASSERT_EQ(out.images.size(), 1u);
+        const SlurpedGif::Image& saved = out.images[0];
+        ASSERT_GE(saved.transparentIndex, 0);
+        std::vector<bool> clearIn, clearOut;
+        for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel) {
+            clearIn.push_back(image.indices[pixel] == kClear);
+            clearOut.push_back(saved.indices[pixel] == saved.transparentIndex);
+        }
+        EXPECT_EQ(clearOut, clearIn);
+        EXPECT_EQ(std::count(clearOut.begin(), clearOut.end(), true), 27);
+        EXPECT_EQ(saved.colours, Pixels(doc, 0).pixels) << "the colours stay";
+    }
+}
+
+// The screen of a loaded file is written as the file had it, also where its
+// image lies partly or wholly outside it.
+TEST_F(GifDocumentTest, ALoadedScreenIsWrittenAsTheFileHadIt) {
+    struct Case {
+        const char* name;
+        int left, top;
+    };
+    for (const Case& test : {Case{"image outside the screen", 2, 2}, Case{"image over its edge", 1, 1}}) {
+        SCOPED_TRACE(test.name);
+        Fixture fixture;
+        fixture.width = 2;
+        fixture.height = 2;
+        fixture.images = {SmallImage(2, 2, 1)};
+        fixture.images[0].left = test.left;
+        fixture.images[0].top = test.top;
+        WriteFixture(File("in.gif"), fixture);
+        const int doc = Load(File("in.gif"));
+        ASSERT_GT(doc, 0) << Message();
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        const SlurpedGif out = Slurp(File("out.gif"));
+        ASSERT_TRUE(out.ok);
+        EXPECT_EQ(out.width, 2);
+        EXPECT_EQ(out.height, 2);
+        ASSERT_EQ(out.images.size(), 1u);
+        EXPECT_EQ(out.images[0].left, test.left);
+        EXPECT_EQ(out.images[0].top, test.top);
+        // What was saved loads again, with the same pixels.
+        const int again = Load(File("out.gif"));
+        ASSERT_GT(again, 0) << Message();
+        EXPECT_EQ(Pixels(again, 0), Pixels(doc, 0));
+    }
+}
+
 TEST_F(GifDocumentTest, CommentsJoinAndSplitIntoBlocks) {
     Fixture fixture;
     fixture.width = 2;
