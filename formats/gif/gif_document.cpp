@@ -222,33 +222,42 @@ int GifDocument::LoadFile(const char* path) {
     return ReadGifFile(path, data_);
 }
 
-void GifDocument::TakeSaveAnswers(const GifSettings& answers) {
-    GifSettings merged = answers;
-    merged.imageCount = data_.settings.imageCount;
+void GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
+    const GifSettings& given = answers.settings;
+    const int held = data_.settings.imageCount;
+    const int count = answers.firstImagesOnly ? std::clamp(given.imageCount, 0, held) : held;
+    GifSettings merged = given;
+    merged.imageCount = count;
     merged.images = data_.settings.images;
-    for (std::size_t i = 0; i < merged.images.size() && i < answers.images.size(); ++i) {
+    merged.images.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < merged.images.size() && i < given.images.size(); ++i) {
         GifImageSettings& record = merged.images[i];
         const int width = record.width;
         const int height = record.height;
-        record = answers.images[i];
+        record = given.images[i];
         record.width = width;
         record.height = height;
     }
     data_.settings = std::move(merged);
+    AllocateImages(count);
+    // The canvas is now the one the user answered.
+    canvasFollowsImages_ = false;
 }
 
 int GifDocument::PreSave(HWND parent, int repeat) {
-    GifSettings& last = LastSaveSettings();
+    SaveAnswers& last = LastSaveAnswers();
     if (repeat != 0) {
-        if (last.width == 0 || last.height == 0) return Failure("Missing pre-save parameters", -1);
+        if (last.settings.width == 0 || last.settings.height == 0)
+            return Failure("Missing pre-save parameters", -1);
         TakeSaveAnswers(last);
         return 1;
     }
-    last = data_.settings;
-    if (!RunSettingsDialog(parent, DialogMode::Save, last, 0, HostQuantizers())) {
+    last.settings = data_.settings;
+    if (!RunSettingsDialog(parent, DialogMode::Save, last.settings, 0, HostQuantizers())) {
         last.Reset();
         return 0;
     }
+    last.firstImagesOnly = last.settings.imageCount < data_.settings.imageCount;
     TakeSaveAnswers(last);
     return 1;
 }
@@ -279,9 +288,9 @@ void GifDocument::CoverImagesWithCanvas() {
     data_.settings.height = height;
 }
 
-GifSettings& LastSaveSettings() {
-    static GifSettings settings;
-    return settings;
+SaveAnswers& LastSaveAnswers() {
+    static SaveAnswers answers;
+    return answers;
 }
 
 }  // namespace qorv::gif

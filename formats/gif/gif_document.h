@@ -10,6 +10,8 @@
 
 namespace qorv::gif {
 
+struct SaveAnswers;
+
 class GifDocument final : public ImageDocument {
   public:
     GifDocument() { Reset(); }
@@ -35,19 +37,30 @@ class GifDocument final : public ImageDocument {
     // Keeps one image per record: images from position count on are
     // destroyed, new ones start blank from their records.
     void AllocateImages(int count);
-    // Takes the answers of a save dialog but keeps the document's own image
-    // count and the sizes of the pixels it holds.
-    void TakeSaveAnswers(const GifSettings& answers);
+    // Takes the answers of a save dialog but keeps the sizes of the pixels
+    // the document holds, and all of its images unless the answers asked
+    // for the first ones only.
+    void TakeSaveAnswers(const SaveAnswers& answers);
     // Gives records the sizes of the pixels their images hold.
     void KeepPixelSizes();
     void CoverImagesWithCanvas();
 
     GifData data_;
-    // Filled by PutImage alone: the canvas follows the images.
+    // Filled by PutImage alone, with no screen from a file or an answer:
+    // the canvas follows the images.
     bool canvasFollowsImages_ = false;
 };
 
 // The answers of the plug-in's last save dialog, for repeated saves.
-GifSettings& LastSaveSettings();
+struct SaveAnswers {
+    GifSettings settings;
+    // The user lowered the image count below the images the document held:
+    // a save writes the first settings.imageCount images.  Otherwise the
+    // answers are for all the images there are.
+    bool firstImagesOnly = false;
+
+    void Reset() { *this = SaveAnswers{}; }
+};
+SaveAnswers& LastSaveAnswers();
 
 }  // namespace qorv::gif

@@ -16,6 +16,7 @@
 #include <qorv/sample.h>
 
 #include <QRegularExpressionValidator>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -36,11 +37,36 @@ SampleRgb ToSamples(COLORREF colour) {
     return {ByteToSample(RedOf(colour)), ByteToSample(GreenOf(colour)), ByteToSample(BlueOf(colour))};
 }
 
+// Comments are bytes of no stated encoding: UTF-8 where they are valid
+// UTF-8, else taken as Latin-1, which older GIF files commonly hold.
+QString CommentText(const std::string& bytes, bool& latin1) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    latin1 = decoder.hasError();
+    return latin1 ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text;
+}
+
+// Edited comments keep Latin-1 where they came in it and all of the text
+// fits it; otherwise they are written as UTF-8.
+std::string CommentBytes(const QString& text, bool latin1) {
+    const bool fits = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    const QByteArray bytes = latin1 && fits ? text.toLatin1() : text.toUtf8();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 class CGifSettingsDialog final : public CDialog {
   public:
     CGifSettingsDialog(HWND parent, DialogMode mode, GifSettings& record, int firstImage,
                        const std::vector<QuantizerEntry>& quantizers)
-        : CDialog(parent), mode_(mode), record_(record), firstImage_(firstImage), quantizers_(quantizers) {
+        : CDialog(parent),
+          mode_(mode),
+          record_(record),
+          firstImage_(firstImage),
+          quantizers_(quantizers),
+          // A save writes the images that the document holds: their count
+          // may be lowered, not raised.
+          maxImageCount_(mode == DialogMode::Save && record.imageCount > 0 ? record.imageCount
+                                                                           : kMaxDimension) {
         ui_.setupUi(this);
         NameControls();
         for (QLineEdit* edit : NumberFields())
@@ -91,7 +117,10 @@ class CGifSettingsDialog final : public CDialog {
         SetNumber(ui_.imageLeft, values_.imageLeft);
         SetNumber(ui_.imageTop, values_.imageTop);
         SetNumber(ui_.delay, values_.delay);
-        SetEditText(ui_.comments, QString::fromStdString(values_.comments));
+        SetEditText(ui_.comments, CommentText(values_.comments, commentsLatin1_));
+        // What the field shows now stands for the bytes as they are, even
+        // where the field itself changed them (line breaks, say).
+        shownComments_ = ui_.comments->toPlainText();
         exchange.ComboIndex(ui_.quantizer, values_.quantizerIndex);
     }
 
@@ -203,7 +232,7 @@ class CGifSettingsDialog final : public CDialog {
         Values read = values_;
         const bool numbers = ReadNumberField(ui_.canvasWidth, 1, kMaxDimension, read.canvasWidth) &&
                              ReadNumberField(ui_.canvasHeight, 1, kMaxDimension, read.canvasHeight) &&
-                             ReadNumberField(ui_.imageCount, 1, kMaxDimension, read.imageCount) &&
+                             ReadNumberField(ui_.imageCount, 1, maxImageCount_, read.imageCount) &&
                              ReadNumberField(ui_.loopCount, 0, INT_MAX, read.loopCount) &&
                              ReadNumberField(ui_.imageWidth, 1, kMaxDimension, read.imageWidth) &&
                              ReadNumberField(ui_.imageHeight, 1, kMaxDimension, read.imageHeight) &&
@@ -215,7 +244,8 @@ class CGifSettingsDialog final : public CDialog {
         read.colorResolutionIndex = std::max(ui_.colorResolution->currentIndex(), 0);
         read.globalPalette = ui_.globalPalette->isChecked();
         read.globalPaletteSizeIndex = std::max(ui_.globalPaletteSize->currentIndex(), 0);
-        read.comments = ui_.comments->toPlainText().toStdString();
+        const QString comments = ui_.comments->toPlainText();
+        if (comments != shownComments_) read.comments = CommentBytes(comments, commentsLatin1_);
         read.quantizerIndex = ui_.quantizer->currentIndex();
         if (read.typeIndex == kGif89a && read.imageCount > 1 &&
             !ReadNumberField(ui_.loopCount, 1, kMaxLoopCount, read.loopCount))
@@ -397,7 +427,12 @@ class CGifSettingsDialog final : public CDialog {
     GifSettings& record_;
     int firstImage_;
     const std::vector<QuantizerEntry>& quantizers_;
+    int maxImageCount_;
     std::string chosenQuantizer_;
+    // The comments as the field showed them, and whether their bytes were
+    // taken as Latin-1: unedited comments go back byte for byte.
+    QString shownComments_;
+    bool commentsLatin1_ = false;
     Values values_;
     int shown_ = -1;
     bool exchangeFailed_ = false;

@@ -86,6 +86,13 @@ class GifDialogTest : public GifPluginTest {
     }
     // Moves the focus away from the field that has it, as Tab does.
     static void Leave(QWidget& dialog) { Find(dialog, 10617).setFocus(Qt::TabFocusReason); }
+    // Key presses of any characters, as a keyboard layout that has them
+    // sends them (QTest's key clicks know ASCII only).
+    static void TypeCharacters(QWidget& control, const QString& text) {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, &control, static_cast<Qt::Key>(character.toUpper().unicode()),
+                                QString(character), Qt::NoModifier);
+    }
     static void Click(QWidget& dialog, int id) {
         QTest::mouseClick(&Find<QAbstractButton>(dialog, id), Qt::LeftButton);
     }
@@ -93,6 +100,12 @@ class GifDialogTest : public GifPluginTest {
         QComboBox& combo = Find<QComboBox>(dialog, id);
         combo.setCurrentIndex(item);
         emit combo.activated(item);
+    }
+    // The window system gives a dialog back its activation when a message
+    // that it raised closes; the offscreen platform does not.
+    static void Reactivate(QWidget& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
     // Accepts the validation message that the next click raises.
     static void AcceptNextMessage(bool& seen) {
@@ -312,6 +325,136 @@ TEST_F(GifDialogTest, SaveAnswersKeepTheDocumentsOwnImagesAndRepeat) {
     WithDialog([&] { return preSave(nullptr, doc, 0); }, [](QWidget& dialog) { Click(dialog, 2); });
     EXPECT_EQ(preSave(nullptr, other, 1), -1);
     EXPECT_EQ(Message(), "Missing pre-save parameters");
+}
+
+TEST_F(GifDialogTest, TheSaveDialogsImageCountMayLowerTheImagesWritten) {
+    const std::vector<Picture> pictures = {Pattern(12, 8, 20, 1), Pattern(6, 5, 20, 2), Pattern(7, 4, 20, 3)};
+    auto filled = [&] {
+        const int doc = NewDocument();
+        EXPECT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 3), 1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Put(doc, i, pictures[static_cast<std::size_t>(i)]), 1) << Message();
+        return doc;
+    };
+    auto preSave = Export<DllPreSaveImageFileFn>("dllPreSaveImageFile");
+    const int doc = filled();
+    bool refused = false;
+    const int result = WithDialog([&] { return preSave(nullptr, doc, 0); },
+                                  [&](QWidget& dialog) {
+                                      // A fourth image would have no pixels.
+                                      Type(dialog, kIdImageCount, "4");
+                                      AcceptNextMessage(refused);
+                                      Leave(dialog);
+                                      Reactivate(dialog);
+                                      EXPECT_EQ(QApplication::focusWidget(), &Find(dialog, kIdImageCount))
+                                          << "the message leads back to the field";
+                                      EXPECT_EQ(Text(dialog, kIdImageCount), "3");
+                                      EXPECT_EQ(Find<QComboBox>(dialog, kIdImageList).count(), 3);
+                                      Type(dialog, kIdImageCount, "1");
+                                      Leave(dialog);
+                                      EXPECT_EQ(Find<QComboBox>(dialog, kIdImageList).count(), 1);
+                                      Click(dialog, 1);
+                                  });
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(ImageCount(doc), 1);
+    ASSERT_EQ(Save(doc, File("one.gif")), 1) << Message();
+    SlurpedGif out = Slurp(File("one.gif"));
+    ASSERT_EQ(out.images.size(), 1u);
+    EXPECT_EQ(out.images[0].colours, pictures[0].pixels) << "the first image";
+
+    // A repeated save of the same three images writes the first one again.
+    const int again = filled();
+    ASSERT_EQ(preSave(nullptr, again, 1), 1);
+    ASSERT_EQ(Save(again, File("again.gif")), 1) << Message();
+    out = Slurp(File("again.gif"));
+    ASSERT_EQ(out.images.size(), 1u);
+    EXPECT_EQ(out.images[0].colours, pictures[0].pixels);
+}
+
+TEST_F(GifDialogTest, ACanvasTheUserAnswersIsTheCanvasWritten) {
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    ASSERT_EQ(Put(doc, 0, Pattern(12, 8, 20, 1)), 1);
+    const int result =
+        WithDialog([&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                   [](QWidget& dialog) {
+                       EXPECT_EQ(Text(dialog, 10617), "12") << "a filled document's canvas covers its images";
+                       Type(dialog, 10617, "5");
+                       Type(dialog, 10618, "30");
+                       Click(dialog, 1);
+                   });
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.width, 5);
+    EXPECT_EQ(out.height, 30);
+    EXPECT_EQ(out.images[0].width, 12);
+}
+
+// Comments are bytes: Latin-1 ones, common in GIF files, show as Latin-1,
+// and what the user leaves as it is goes back byte for byte.
+TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {
+    const std::string latin1 = "caf\xe9 \xa9 2024";
+    const std::string utf8 = "na\xc3\xafve";
+    struct Case {
+        const char* name;
+        bool save;  // the save dialog, else the properties
+        std::string comment;
+        QString shown;
+        QString typed;  // at the end of the comments
+        std::string written;
+    };
+    const Case cases[] = {
+        {"properties, Latin-1", false, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"), {}, latin1},
+        {"save, Latin-1", true, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"), {}, latin1},
+        {"Latin-1 edited", false, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"), QStringLiteral("!\u00e8"),
+         latin1 + "!\xe8"},
+        {"Latin-1 edited past Latin-1", false, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"),
+         QStringLiteral("\u20ac"), "caf\xc3\xa9 \xc2\xa9 2024\xe2\x82\xac"},
+        {"UTF-8", false, utf8, QStringLiteral("na\u00efve"), {}, utf8},
+        {"UTF-8 edited", false, utf8, QStringLiteral("na\u00efve"), QStringLiteral("\u00e9"),
+         utf8 + "\xc3\xa9"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Fixture fixture;
+        fixture.width = fixture.height = 2;
+        fixture.comments = {test.comment};
+        FixtureImage image;
+        image.width = image.height = 2;
+        image.palette = PatternPalette(2);
+        image.indices = {0, 1, 1, 0};
+        fixture.images = {image};
+        WriteFixture(File("in.gif"), fixture);
+        const int doc = Load(File("in.gif"));
+        ASSERT_GT(doc, 0) << Message();
+        const int result = WithDialog(
+            [&] {
+                return test.save ? Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0)
+                                 : Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, doc, 0);
+            },
+            [&](QWidget& dialog) {
+                auto& comments = Find<QPlainTextEdit>(dialog, 10616);
+                EXPECT_EQ(comments.toPlainText().toStdString(), test.shown.toStdString());
+                if (&test == &cases[0]) {
+                    EXPECT_TRUE(dialog.grab().save(
+                        QStringLiteral(GIF_DIALOG_PICTURE_DIR "/gif_settings_latin1_comment.png")));
+                }
+                if (!test.typed.isEmpty()) {
+                    comments.setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(&comments, Qt::Key_End, Qt::ControlModifier);
+                    TypeCharacters(comments, test.typed);
+                }
+                Click(dialog, 1);
+            });
+        ASSERT_EQ(result, 1);
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        const SlurpedGif out = Slurp(File("out.gif"));
+        ASSERT_EQ(out.comments.size(), 1u);
+        EXPECT_EQ(out.comments[0], std::vector<std::string>{test.written});
+    }
 }
 
 TEST_F(GifDialogTest, ANewDocumentTakesTheDialogsAnswers) {
