@@ -136,6 +136,30 @@ TEST_F(GifInteropTest, ToolsReadAnimationsAndTransparency) {
         EXPECT_NE(gifsicle.find(fact), std::string::npos) << fact << "\n" << gifsicle;
 }
 
+// Pillow pads its palette with black, so its transparent entry has the
+// colour of an opaque one: after a load and a save the tools see the same
+// pixels transparent as before.
+TEST_F(GifInteropTest, ALoadAndASaveKeepTheTransparentPixelsOfAPaddedPalette) {
+    const auto path = File("padded.gif");
+    ASSERT_EQ(RunCommand(std::string(GIF_TEST_PYTHON) + " " + Quote(kPillowScript) + " padded " +
+                         Quote(path) + " 6 5"),
+              0);
+    const int doc = Load(path);
+    ASSERT_GT(doc, 0) << Message();
+    const auto saved = File("saved.gif");
+    ASSERT_EQ(Save(doc, saved), 1) << Message();
+    const std::vector<std::uint8_t> magick = MagickFrame(saved, 0, "rgba");
+    const std::vector<std::uint8_t> pillow = PillowFrame(saved, 0);
+    ASSERT_EQ(magick.size(), 6u * 5 * 4);
+    ASSERT_EQ(pillow.size(), 6u * 5 * 4);
+    for (std::size_t pixel = 0; pixel < 30; ++pixel) {
+        const std::uint8_t alpha = pixel < 2 ? 255 : 0;
+        EXPECT_EQ(magick[pixel * 4 + 3], alpha) << pixel;
+        EXPECT_EQ(pillow[pixel * 4 + 3], alpha) << pixel;
+    }
+    EXPECT_NE(GifsicleInfo(saved).find("transparent 2"), std::string::npos) << GifsicleInfo(saved);
+}
+
 TEST_F(GifInteropTest, ReadsWhatImageMagickWrites) {
     for (const char* interlace : {"None", "GIF"}) {
         const Picture picture = Pattern(41, 19, 200, 5);

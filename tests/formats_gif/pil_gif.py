@@ -6,6 +6,9 @@ read GIF DIR     writes DIR/frame<i>.rgba (the canvas as Pillow shows frame i,
 write GIF W H N  writes an N-frame animation of the test pattern with a global
                  palette, frame i of seed i, 70 ms a frame, 4 loops, and entry 0
                  of each frame's palette transparent
+padded GIF W H   writes one W x H frame of the palette red, black, black (which
+                 Pillow pads with black), entry 2 transparent: pixel 0 red,
+                 pixel 1 opaque black, all others transparent
 """
 import os
 import sys
@@ -47,8 +50,17 @@ def write(path, width, height, count):
                    optimize=False, disposal=1)
 
 
+def padded(path, width, height):
+    frame = Image.new("P", (width, height))
+    frame.putpalette([200, 0, 0, 0, 0, 0, 0, 0, 0])
+    frame.putdata([0, 1] + [2] * (width * height - 2))
+    frame.save(path, transparency=2, optimize=False)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         read(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "padded":
+        padded(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         write(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
