@@ -56,4 +56,26 @@ inline bool WithinPixelLimit(long long width, long long height) {
     return width >= 0 && height >= 0 && width * height <= kMaxImagePixels;
 }
 
+// The pixels of a document, counted over all of its images against the one
+// limit.  Readers count each image before they take memory for it, so that
+// every file the saves accept loads again; PutImage, SetImageCount and the
+// saves count the document as it would stand.
+class DocumentPixels {
+  public:
+    // Counts an image of this size; false, with nothing counted, when the
+    // size is negative or the document would pass the limit.
+    bool Add(long long width, long long height) {
+        if (!WithinPixelLimit(width, height) || width * height > kMaxImagePixels - total_) return false;
+        total_ += width * height;
+        return true;
+    }
+
+  private:
+    long long total_ = 0;
+};
+
+// Stores the failure message of a document that would pass the pixel limit
+// and returns result.
+int PixelLimitFailure(int result);
+
 }  // namespace qorv
