@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace qorv {
 
@@ -73,6 +74,20 @@ class DocumentPixels {
   private:
     long long total_ = 0;
 };
+
+inline constexpr std::size_t kNoImage = static_cast<std::size_t>(-1);
+
+// Whether the images of a document, each with a width and a height, keep to
+// the pixel limit together, the image at position (when there is one) taken
+// at width by height instead.
+template <class Image>
+bool ImagesWithinPixelLimit(const std::vector<Image>& images, std::size_t position = kNoImage,
+                            long long width = 0, long long height = 0) {
+    DocumentPixels pixels;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (i != position && !pixels.Add(images[i].width, images[i].height)) return false;
+    return position == kNoImage || pixels.Add(width, height);
+}
 
 // Stores the failure message of a document that would pass the pixel limit
 // and returns result.

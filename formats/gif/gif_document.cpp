@@ -29,18 +29,6 @@ int Failure(std::string_view message, int result) {
     return result;
 }
 
-constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
-
-// Whether the images of the records keep to the document's pixel limit, the
-// record at position (when there is one) taken at the given size.
-bool RecordsWithinPixelLimit(const std::vector<GifImageSettings>& records, std::size_t position = kNoRecord,
-                             long long width = 0, long long height = 0) {
-    DocumentPixels pixels;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (i != position && !pixels.Add(records[i].width, records[i].height)) return false;
-    return position == kNoRecord || pixels.Add(width, height);
-}
-
 std::vector<QuantizerEntry> HostQuantizers() {
     std::vector<QuantizerEntry> list;
     ListQuantizers(HostCookieValue(), Host().enumQuantizers, list);
@@ -110,7 +98,7 @@ int GifDocument::CreateNew(HWND parent) {
     GifSettings settings;
     settings.ReadDefaults(Host().readSetting, HostCookieValue());
     if (!RunSettingsDialog(parent, DialogMode::CreateNew, settings, 0, HostQuantizers())) return 0;
-    if (!RecordsWithinPixelLimit(settings.images)) return PixelLimitFailure(-1);
+    if (!ImagesWithinPixelLimit(settings.images)) return PixelLimitFailure(-1);
     Reset();
     data_.settings = std::move(settings);
     data_.globalPalette.assign(std::size_t{1} << EffectiveBits(data_.settings.globalPaletteBits), kBlack);
@@ -130,7 +118,7 @@ int GifDocument::SetImageCount(int count) {
     if (fresh) settings.ReadDefaults(Host().readSetting, HostCookieValue());
     settings.imageCount = count;
     settings.ResizeImages(count, Host().readSetting, HostCookieValue());
-    if (!RecordsWithinPixelLimit(settings.images)) return PixelLimitFailure(0);
+    if (!ImagesWithinPixelLimit(settings.images)) return PixelLimitFailure(0);
     data_.settings = std::move(settings);
     if (fresh) canvasFollowsImages_ = true;
     AllocateImages(count);
@@ -196,7 +184,7 @@ int GifDocument::EditImageProps(HWND parent, int index) {
 int GifDocument::PutImage(int index, int width, int height, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
     if (!ValidIndex(index)) return 0;
-    if (!RecordsWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), width, height))
+    if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), width, height))
         return PixelLimitFailure(0);
     const int quantizer =
         FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
@@ -271,7 +259,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
 
 int GifDocument::SaveFile(const char* path) {
     // What is saved must load again.
-    if (!RecordsWithinPixelLimit(data_.settings.images)) return PixelLimitFailure(-1);
+    if (!ImagesWithinPixelLimit(data_.settings.images)) return PixelLimitFailure(-1);
     if (CheckWritable(data_) != 1) return -1;
     if (FitForSave(data_, Host(), HostCookieValue()) != 1) return -1;
     return WriteGifFile(path, data_);

@@ -54,13 +54,6 @@ QrvImage* QrvDocument::Find(int index) {
     return position < images_.size() ? &images_[position] : nullptr;
 }
 
-bool QrvDocument::WithinLimitWith(std::size_t position, long long width, long long height) const {
-    DocumentPixels pixels;
-    for (std::size_t i = 0; i < images_.size(); ++i)
-        if (i != position && !pixels.Add(images_[i].width, images_[i].height)) return false;
-    return pixels.Add(width, height);
-}
-
 int QrvDocument::Reset() {
     version = 0;
     images_.clear();
@@ -149,7 +142,8 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
                           ImageHandle colour, ImageHandle alpha) {
     QrvImage* image = Find(index);
     if (image == nullptr) return 0;
-    if (!WithinLimitWith(static_cast<std::size_t>(index), width, height)) return PixelLimitFailure(0);
+    if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
+        return PixelLimitFailure(0);
     image->width = static_cast<std::uint32_t>(width);
     image->height = static_cast<std::uint32_t>(height);
     image->type = QrvTypeFor(isGray != 0, hasAlpha != 0);
@@ -175,7 +169,7 @@ int QrvDocument::LoadFile(const char* path) {
 int QrvDocument::SaveFile(const char* path) {
     if (path == nullptr) return -1;
     // What is saved must load again.
-    if (!WithinLimitWith(images_.size(), 0, 0)) return PixelLimitFailure(-1);
+    if (!ImagesWithinPixelLimit(images_)) return PixelLimitFailure(-1);
     SafeSave save(path);
     if (!save.ok()) return -1;
     int result = WriteQrvFile(*this, save.stream(), path);

@@ -35,10 +35,6 @@ class QrvDocument final : public ImageDocument {
   private:
     // The image at a 0-based index, compared unsigned; null past the end.
     QrvImage* Find(int index);
-    // Whether the document keeps to the pixel limit with the image at
-    // position replaced by one of this size (a position past the end
-    // replaces nothing).
-    bool WithinLimitWith(std::size_t position, long long width, long long height) const;
 
     std::vector<QrvImage> images_;
 };
