@@ -79,7 +79,9 @@ put("bmp", "top_down_24.bmp", bmp(2, -2, 24, rows(2, 2, 24, lambda y, i: i * 30)
 put("bmp", "mono_9x2.bmp", bmp(9, 2, 1, rows(9, 2, 1, lambda y, i: 0xA5 if y else 0x3C)))
 put("bmp", "grey4_5x2.bmp", bmp(5, 2, 4, rows(5, 2, 4, lambda y, i: 0x12 + i)))
 put("bmp", "grey8_4x2.bmp", bmp(4, 2, 8, rows(4, 2, 8, lambda y, i: y * 100 + i), used=200))
-put("bmp", "rle8.bmp", bmp(6, 3, 8, bytes([3, 1, 0, 3, 9, 8, 7, 0, 0, 0, 2, 2, 1, 4, 5, 0, 0, 0, 0, 1]),
+# A run, an absolute run with its padding byte, a line end, a delta of two
+# columns and one row, a run to the right edge, a line end, the end.
+put("bmp", "rle8.bmp", bmp(6, 3, 8, bytes([3, 1, 0, 3, 9, 8, 7, 0, 0, 0, 0, 2, 2, 1, 4, 5, 0, 0, 0, 1]),
                            compression=1))
 put("bmp", "rle4.bmp", bmp(7, 2, 4, bytes([5, 0x12, 0, 0, 0, 3, 0x45, 0x60, 0, 0, 0, 1]), compression=2))
 put("bmp", "bitfields16.bmp", bmp(2, 2, 16, rows(2, 2, 16, lambda y, i: 0x7F - i), compression=3,

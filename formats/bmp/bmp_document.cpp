@@ -130,7 +130,7 @@ int BmpDocument::CreateNew(HWND parent) {
     if (!IsBmpDepth(static_cast<std::uint32_t>(answers.bitsPerPixel)) ||
         (answers.headerType == kOs2v1 && (answers.bitsPerPixel == 16 || answers.bitsPerPixel == 32)))
         answers.bitsPerPixel = 24;
-    if (!WithinPixelLimit(answers.width, answers.height)) return -1;
+    if (!WithinPixelLimit(answers.width, answers.height)) return PixelLimitFailure(-1);
 
     Reset();
     TakeAnswers(answers);
@@ -155,7 +155,7 @@ int BmpDocument::SetImageCount(int count) {
     const auto wanted = static_cast<std::uint32_t>(count);
     if (wanted > 1) return 0;
     if (wanted == 0) return Reset();
-    return height != 0 ? 1 : CreateNew(nullptr);
+    return height != 0 || CreateNew(nullptr) == 1 ? 1 : 0;
 }
 
 int BmpDocument::GetImageInfo(int index, int* widthOut, int* heightOut, int* isGray, int* hasAlpha) {
@@ -208,8 +208,8 @@ int BmpDocument::EditImageProps(HWND parent, int) {
 
 int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
-    if (index != 0 || !WithinPixelLimit(newWidth, newHeight)) return 0;
-    if (!IsBmpDepth(bitsPerPixel)) return 0;
+    if (index != 0 || !IsBmpDepth(bitsPerPixel)) return 0;
+    if (!WithinPixelLimit(newWidth, newHeight)) return PixelLimitFailure(0);
     RelaxImageData(0);
     width = static_cast<std::uint32_t>(newWidth);
     height = static_cast<std::uint32_t>(newHeight);
@@ -227,29 +227,25 @@ int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, Imag
     }
     rgbHeld = true;
     if (bitsPerPixel >= 16) return 1;
-    return Quantize(ColourCount(bitsPerPixel), colour) ? 1 : 0;
+    // The quantizer is given the colours as they are kept, not the host's
+    // plane: a later save reduces them again, and the same colours must give
+    // the same palette whichever way the file is made.
+    return Quantize(ColourCount(bitsPerPixel)) ? 1 : 0;
 }
 
-bool BmpDocument::Quantize(std::uint32_t colours, ImageHandle colourPlane) {
+bool BmpDocument::Quantize(std::uint32_t colours) {
     const int quantizer =
         FindQuantizerOrFirst(HostCookieValue(), quantizerName.c_str(), Host().enumQuantizers);
     if (quantizer == 0 || Host().quantize == nullptr || !rgbHeld) return false;
 
-    // Without a host plane of the colours, lend the quantizer a copy at full
-    // sample depth.
+    // The quantizer reads the kept colours widened to full sample depth.
     WrappedBuffer<RgbSample> copy(Host());
-    if (colourPlane == nullptr) {
-        if (!copy.ok()) return false;
-        if (!copy.buffer().Resize(width, height)) throw std::bad_alloc();
-        for (std::uint32_t row = 0; row < height; ++row) {
-            const BmpRgb* pixels = rgbImage.Row(row);
-            RgbSample* samples = copy.buffer().Row(row);
-            for (std::uint32_t x = 0; x < width; ++x)
-                samples[x] = {ByteToSample(pixels[x].red), ByteToSample(pixels[x].green),
-                              ByteToSample(pixels[x].blue)};
-        }
-        colourPlane = copy.handle();
-    }
+    if (!copy.ok()) return false;
+    if (!copy.buffer().Resize(width, height)) throw std::bad_alloc();
+    for (std::uint32_t row = 0; row < height; ++row)
+        WidenRow(reinterpret_cast<const std::uint8_t*>(rgbImage.Row(row)),
+                 reinterpret_cast<Sample*>(copy.buffer().Row(row)), std::size_t{3} * width);
+    const ImageHandle colourPlane = copy.handle();
 
     WrappedBuffer<std::uint8_t> indices(Host());
     if (!indices.ok()) return false;
@@ -309,7 +305,7 @@ bool BmpDocument::PrepareForSave() {
         const int quantizer =
             FindQuantizerOrFirst(HostCookieValue(), quantizerName.c_str(), Host().enumQuantizers);
         const bool current = indexHeld && indexColours == colours && indexQuantizer == quantizer;
-        if (!current && !Quantize(colours, nullptr)) return false;
+        if (!current && !Quantize(colours)) return false;
     } else {
         std::uint8_t highest = 0;
         for (std::uint32_t row = 0; row < height; ++row) {
@@ -318,7 +314,7 @@ bool BmpDocument::PrepareForSave() {
         }
         if (highest >= colours) {
             // The indices do not fit the depth: reduce their colours again.
-            if (!ExpandIndices() || !Quantize(colours, nullptr)) return false;
+            if (!ExpandIndices() || !Quantize(colours)) return false;
         }
     }
     palette.resize(colours, BmpRgb{0, 0, 0});

@@ -85,8 +85,8 @@ class BmpDocument final : public ImageDocument {
     BmpProperties Answers() const;
     void TakeAnswers(const BmpProperties& answers);
     // Reduces rgbImage to colours palette entries through the named
-    // quantizer; colourPlane, when given, is the same image as a host plane.
-    bool Quantize(std::uint32_t colours, ImageHandle colourPlane);
+    // quantizer.
+    bool Quantize(std::uint32_t colours);
     // rgbImage from indexImage and the palette; black past the palette.
     bool ExpandIndices();
     bool HoldsPixels() const { return indexHeld || rgbHeld; }

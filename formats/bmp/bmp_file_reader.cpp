@@ -33,6 +33,19 @@ std::uint64_t BytesLeft(std::FILE* file, std::uint64_t fileSize) {
                : fileSize - static_cast<std::uint64_t>(position);
 }
 
+// The masks that 16- and 32-bit pixels follow: those that the file gives for
+// bit-field data, and those of a Windows 95 header that gives any for plain
+// pixels (the writer stores there the masks it used); otherwise the default
+// layout of the depth.
+BitFieldMasks PixelMasks(const BmpDocument& document) {
+    const BitFieldMasks own{document.redMask, document.greenMask, document.blueMask};
+    const bool fileMasks = document.headerType == kWindows95 || document.headerType == kWindows31;
+    if (document.compression == kBmpBitFields && fileMasks) return own;
+    const bool anyMask = (own.red | own.green | own.blue) != 0;
+    if (document.headerType == kWindows95 && anyMask) return own;
+    return DefaultMasks(document.bitsPerPixel);
+}
+
 // One bit field of a pixel as a byte whose highest bit is the field's.
 struct FieldDecoder {
     std::uint32_t mask;
@@ -81,10 +94,9 @@ void DecodePixelRow(const BmpDocument& document, const std::uint8_t* bytes, cons
     }
 }
 
-int ReadRows(BmpDocument& document, std::FILE* file, std::uint64_t fileSize, const BitFieldMasks& masks) {
-    const std::uint64_t rowBytes = PaddedRowBytes(document.width, document.bitsPerPixel);
-    if (rowBytes * document.height > BytesLeft(file, fileSize)) return -1;
-    std::vector<std::uint8_t> row(rowBytes);
+// Uncompressed rows, which the caller has found the file to hold.
+int ReadRows(BmpDocument& document, std::FILE* file, const BitFieldMasks& masks) {
+    std::vector<std::uint8_t> row(PaddedRowBytes(document.width, document.bitsPerPixel));
     const bool palette = document.bitsPerPixel <= 8;
     for (std::uint32_t stored = 0; stored < document.height; ++stored) {
         if (!ReadExactly(file, row.data(), row.size())) return -1;
@@ -105,12 +117,11 @@ int ReadRunLengthData(BmpDocument& document, std::FILE* file) {
     const std::int64_t height = document.height;
     std::int64_t row = 0;  // stored row, the bottom one first
     std::int64_t column = 0;
-    // A pixel past the right edge is dropped: writers elsewhere encode the
-    // padded row.  A pixel above the top row ends the read.
+    // A pixel past the right edge or above the top row ends the read: the
+    // stream does not describe this image.
     auto place = [&](std::uint8_t index) {
-        if (row < 0 || row >= height) return false;
-        if (column < width)
-            document.indexImage.Row(static_cast<std::uint32_t>(height - 1 - row))[column] = index;
+        if (row < 0 || row >= height || column >= width) return false;
+        document.indexImage.Row(static_cast<std::uint32_t>(height - 1 - row))[column] = index;
         ++column;
         return true;
     };
@@ -246,12 +257,7 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file) {
         document.greenMask = ReadLittle32(masks + 4);
         document.blueMask = ReadLittle32(masks + 8);
     }
-    // Masks count only where the file gives them for bit-field data.
-    const bool fileMasks =
-        document.compression == kBmpBitFields && (headerType == kWindows31 || headerType == kWindows95);
-    const BitFieldMasks masks = fileMasks
-                                    ? BitFieldMasks{document.redMask, document.greenMask, document.blueMask}
-                                    : DefaultMasks(document.bitsPerPixel);
+    const BitFieldMasks masks = PixelMasks(document);
 
     const std::uint64_t entries =
         document.coloursUsed != 0 ? document.coloursUsed : ColourCount(document.bitsPerPixel);
@@ -266,6 +272,14 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file) {
     }
 
     if (dataOffset > fileSize || std::fseek(file, static_cast<long>(dataOffset), SEEK_SET) != 0) return -1;
+    const bool runLength = (document.bitsPerPixel == 8 && document.compression == kBmpRle8) ||
+                           (document.bitsPerPixel == 4 && document.compression == kBmpRle4);
+    // Uncompressed rows must all be in the file before memory is taken for
+    // them; a few bytes of run-length data may rightly stand for a large
+    // image, which the pixel limit bounds.
+    if (!runLength &&
+        PaddedRowBytes(document.width, document.bitsPerPixel) * document.height > fileSize - dataOffset)
+        return -1;
     const bool indexed = document.bitsPerPixel <= 8;
     if (indexed) {
         if (!document.indexImage.Resize(document.width, document.height)) throw std::bad_alloc();
@@ -273,10 +287,7 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file) {
     } else if (!document.rgbImage.Resize(document.width, document.height)) {
         throw std::bad_alloc();
     }
-    const bool runLength = (document.bitsPerPixel == 8 && document.compression == kBmpRle8) ||
-                           (document.bitsPerPixel == 4 && document.compression == kBmpRle4);
-    const int result =
-        runLength ? ReadRunLengthData(document, file) : ReadRows(document, file, fileSize, masks);
+    const int result = runLength ? ReadRunLengthData(document, file) : ReadRows(document, file, masks);
     if (result != 1) return -1;
     document.indexHeld = indexed;
     document.rgbHeld = !indexed;

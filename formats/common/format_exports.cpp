@@ -4,6 +4,7 @@
 
 #include "framework/core/host_services.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -38,6 +39,14 @@ int WithDocument(int handle, int unregistered, int failure, Operation&& operatio
 }
 
 }  // namespace
+
+int PixelLimitFailure(int result) {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, "The images of a document may hold at most %lld pixels together",
+                  kMaxImagePixels);
+    PluginLastMessage().SetFailure(text);
+    return result;
+}
 
 const PluginIdentity& DescriptorHook() {
     return FormatDescriptorHook().identity;

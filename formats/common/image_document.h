@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace qorv {
 
@@ -55,5 +56,41 @@ bool IdentifyFile(std::FILE* file);
 inline bool WithinPixelLimit(long long width, long long height) {
     return width >= 0 && height >= 0 && width * height <= kMaxImagePixels;
 }
+
+// The pixels of a document, counted over all of its images against the one
+// limit.  Readers count each image before they take memory for it, so that
+// every file the saves accept loads again; PutImage, SetImageCount and the
+// saves count the document as it would stand.
+class DocumentPixels {
+  public:
+    // Counts an image of this size; false, with nothing counted, when the
+    // size is negative or the document would pass the limit.
+    bool Add(long long width, long long height) {
+        if (!WithinPixelLimit(width, height) || width * height > kMaxImagePixels - total_) return false;
+        total_ += width * height;
+        return true;
+    }
+
+  private:
+    long long total_ = 0;
+};
+
+inline constexpr std::size_t kNoImage = static_cast<std::size_t>(-1);
+
+// Whether the images of a document, each with a width and a height, keep to
+// the pixel limit together, the image at position (when there is one) taken
+// at width by height instead.
+template <class Image>
+bool ImagesWithinPixelLimit(const std::vector<Image>& images, std::size_t position = kNoImage,
+                            long long width = 0, long long height = 0) {
+    DocumentPixels pixels;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        if (i != position && !pixels.Add(images[i].width, images[i].height)) return false;
+    return position == kNoImage || pixels.Add(width, height);
+}
+
+// Stores the failure message of a document that would pass the pixel limit
+// and returns result.
+int PixelLimitFailure(int result);
 
 }  // namespace qorv

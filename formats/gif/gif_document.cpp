@@ -98,6 +98,7 @@ int GifDocument::CreateNew(HWND parent) {
     GifSettings settings;
     settings.ReadDefaults(Host().readSetting, HostCookieValue());
     if (!RunSettingsDialog(parent, DialogMode::CreateNew, settings, 0, HostQuantizers())) return 0;
+    if (!ImagesWithinPixelLimit(settings.images)) return PixelLimitFailure(-1);
     Reset();
     data_.settings = std::move(settings);
     data_.globalPalette.assign(std::size_t{1} << EffectiveBits(data_.settings.globalPaletteBits), kBlack);
@@ -111,12 +112,15 @@ int GifDocument::SetImageCount(int count) {
     // A document that is neither created nor loaded is being filled by the
     // host: it starts from the stored defaults.
     const bool fresh = data_.settings.imageCount == 0 && data_.settings.width == 0;
-    if (fresh) {
-        data_.settings.ReadDefaults(Host().readSetting, HostCookieValue());
-        canvasFollowsImages_ = true;
-    }
-    data_.settings.imageCount = count;
-    data_.settings.ResizeImages(count, Host().readSetting, HostCookieValue());
+    // The new records take the stored defaults; a count whose images would
+    // pass the pixel limit changes nothing.
+    GifSettings settings = data_.settings;
+    if (fresh) settings.ReadDefaults(Host().readSetting, HostCookieValue());
+    settings.imageCount = count;
+    settings.ResizeImages(count, Host().readSetting, HostCookieValue());
+    if (!ImagesWithinPixelLimit(settings.images)) return PixelLimitFailure(0);
+    data_.settings = std::move(settings);
+    if (fresh) canvasFollowsImages_ = true;
     AllocateImages(count);
     if (canvasFollowsImages_) CoverImagesWithCanvas();
     return 1;
@@ -179,8 +183,11 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     return accepted ? 1 : 0;
 }
 
-int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandle colour, ImageHandle) {
+int GifDocument::PutImage(int index, int width, int height, int, int, ImageHandle, ImageHandle colour,
+                          ImageHandle) {
     if (!ValidIndex(index)) return 0;
+    if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), width, height))
+        return PixelLimitFailure(0);
     const int quantizer =
         FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
     if (quantizer == 0) return Failure("No color quantizer specified", 0);
@@ -196,10 +203,10 @@ int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandl
     if (!QuantizeThroughHost(Host(), quantizer, colour, count, palette, indices.handle())) return 0;
     // The quantizer sized the index plane like the colour plane: that is the
     // size of the pixels put, whatever the arguments said.
-    const std::uint32_t width = indices.buffer().Width();
-    const std::uint32_t height = indices.buffer().Height();
+    const std::uint32_t heldWidth = indices.buffer().Width();
+    const std::uint32_t heldHeight = indices.buffer().Height();
     PixelRowBuffer<RgbByte> kept;
-    if (!KeepColours(colour, width, height, kept)) return 0;
+    if (!KeepColours(colour, heldWidth, heldHeight, kept)) return 0;
 
     GifImage& image = data_.images[index];
     image.palette = std::move(palette);
@@ -211,8 +218,8 @@ int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandl
     image.blank = false;
     image.relaxed = false;
     record.localPaletteBits = bits;
-    record.width = static_cast<int>(width);
-    record.height = static_cast<int>(height);
+    record.width = static_cast<int>(heldWidth);
+    record.height = static_cast<int>(heldHeight);
     if (canvasFollowsImages_) CoverImagesWithCanvas();
     return 1;
 }
@@ -263,6 +270,8 @@ int GifDocument::PreSave(HWND parent, int repeat) {
 }
 
 int GifDocument::SaveFile(const char* path) {
+    // What is saved must load again.
+    if (!ImagesWithinPixelLimit(data_.settings.images)) return PixelLimitFailure(-1);
     if (CheckWritable(data_) != 1) return -1;
     if (FitForSave(data_, Host(), HostCookieValue()) != 1) return -1;
     return WriteGifFile(path, data_);

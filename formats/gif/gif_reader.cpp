@@ -134,6 +134,9 @@ class RecordReader {
         if (!WithinPixelLimit(desc.Width, desc.Height) ||
             pixels > source_.Remaining() * kMostPixelsPerDataByte)
             return Fail("Invalid GIF image size");
+        // The images read so far and this one together, before it takes
+        // memory.
+        if (!documentPixels_.Add(desc.Width, desc.Height)) return PixelLimitFailure(-1);
         GifImage image;
         pending_.left = desc.Left;
         pending_.top = desc.Top;
@@ -245,6 +248,7 @@ class RecordReader {
     GifData& data_;
     GifImageSettings pending_;
     int pendingTransparent_ = -1;
+    DocumentPixels documentPixels_;
 };
 
 }  // namespace

@@ -78,12 +78,9 @@ int QrvDocument::CreateNew(HWND parent) {
     }
     std::vector<QrvImageSpec> specs;
     if (!RunQrvNewFileDialog(parent, ReadQrvDefaults(), specs)) return 0;
-    long long pixels = 0;
-    for (const QrvImageSpec& spec : specs) {
-        if (!WithinPixelLimit(spec.width, spec.height)) return -1;
-        pixels += static_cast<long long>(spec.width) * spec.height;
-    }
-    if (pixels > kMaxImagePixels) return -1;
+    DocumentPixels pixels;
+    for (const QrvImageSpec& spec : specs)
+        if (!pixels.Add(spec.width, spec.height)) return PixelLimitFailure(-1);
     SetImageCount(static_cast<int>(specs.size()));
     for (std::size_t i = 0; i < specs.size(); ++i) {
         QrvImage* image = Find(static_cast<int>(i));
@@ -144,7 +141,9 @@ int QrvDocument::EditImageProps(HWND parent, int index) {
 int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasAlpha, ImageHandle gray,
                           ImageHandle colour, ImageHandle alpha) {
     QrvImage* image = Find(index);
-    if (image == nullptr || !WithinPixelLimit(width, height)) return 0;
+    if (image == nullptr) return 0;
+    if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
+        return PixelLimitFailure(0);
     image->width = static_cast<std::uint32_t>(width);
     image->height = static_cast<std::uint32_t>(height);
     image->type = QrvTypeFor(isGray != 0, hasAlpha != 0);
@@ -169,6 +168,8 @@ int QrvDocument::LoadFile(const char* path) {
 
 int QrvDocument::SaveFile(const char* path) {
     if (path == nullptr) return -1;
+    // What is saved must load again.
+    if (!ImagesWithinPixelLimit(images_)) return PixelLimitFailure(-1);
     SafeSave save(path);
     if (!save.ok()) return -1;
     int result = WriteQrvFile(*this, save.stream(), path);

@@ -14,6 +14,7 @@ inline constexpr char kQrvMagic[4] = {'Q', 'o', 'r', 'v'};
 inline constexpr int kQrvVersion = 0;
 inline constexpr std::size_t kQrvHeaderBytes = 7;        // magic, version, image count
 inline constexpr std::size_t kQrvRecordHeaderBytes = 9;  // type, width, height, compressed size
+inline constexpr std::size_t kQrvRecordSizeBytes = 5;    // type, width, height
 // What a 16-bit field holds: the image count, a width, a height.
 inline constexpr std::uint32_t kQrvMaxField = 0xFFFF;
 inline constexpr std::uint64_t kQrvMaxRawBytes = 0xFFFFFFFFu;

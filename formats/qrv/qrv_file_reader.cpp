@@ -101,7 +101,7 @@ std::uint64_t FileSize(std::FILE* file) {
 }
 
 // Reads one record into the image; -1 on any error.
-int ReadRecord(QrvImage& image, std::FILE* file, std::uint64_t fileSize, long long& documentPixels) {
+int ReadRecord(QrvImage& image, std::FILE* file, std::uint64_t fileSize) {
     std::uint8_t header[kQrvRecordHeaderBytes];
     if (!ReadExactly(file, header, sizeof(header)) || header[0] > kQrvLastType) return -1;
     image.type = header[0];
@@ -113,8 +113,6 @@ int ReadRecord(QrvImage& image, std::FILE* file, std::uint64_t fileSize, long lo
     const std::uint64_t raw = pixels * BytesPerPixel(image.type);
     const long position = std::ftell(file);
     if (position < 0 || raw > kQrvMaxRawBytes) return -1;
-    documentPixels += static_cast<long long>(pixels);
-    if (documentPixels > kMaxImagePixels) return -1;
     if (compressed > fileSize - std::min<std::uint64_t>(fileSize, static_cast<std::uint64_t>(position)))
         return -1;
     if (compressed != 0 && raw > kMaxInflateRatio * compressed) return -1;
@@ -154,11 +152,20 @@ int ReadQrvFile(QrvDocument& document, std::FILE* file, const char* path) {
 
     std::vector<std::uint8_t> table(std::size_t{4} * count);
     if (!ReadExactly(file, table.data(), table.size())) return -1;
-    long long documentPixels = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    auto seekRecord = [&](std::uint32_t i) {
         const std::uint32_t offset = ReadBigEndian(table.data() + std::size_t{4} * i, 4);
-        if (offset > fileSize || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return -1;
-        if (ReadRecord(document.images()[i], file, fileSize, documentPixels) != 1) return -1;
+        return offset <= fileSize && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    };
+    // The images together must keep to the document's pixel limit before
+    // memory is taken for any of them.
+    DocumentPixels documentPixels;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint8_t size[kQrvRecordSizeBytes];
+        if (!seekRecord(i) || !ReadExactly(file, size, sizeof(size))) return -1;
+        if (!documentPixels.Add(ReadBigEndian(size + 1, 2), ReadBigEndian(size + 3, 2))) return -1;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!seekRecord(i) || ReadRecord(document.images()[i], file, fileSize) != 1) return -1;
         if (!progress.Step()) return 0;
     }
     return 1;

@@ -1,38 +1,69 @@
 #include "framework/core/safe_save.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <string>
 #include <vector>
 
 namespace qorv {
 
 namespace {
-// The mode a new file would get: the existing file's, or 0666 less the umask.
-mode_t TargetMode(const std::string& target) {
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+
+// As many links in a row as the system itself follows before it gives up.
+constexpr int kMaxLinkHops = 40;
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Follows symbolic links from the path to the name that is no link (which
+// need not exist yet); false for a loop or a link that cannot be read.
+bool FollowLinks(std::string& path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat facts {};
+        if (::lstat(path.c_str(), &facts) != 0 || !S_ISLNK(facts.st_mode)) return true;
+        std::vector<char> text(PATH_MAX);
+        const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return false;
+        std::string next(text.data(), static_cast<std::size_t>(length));
+        // A relative link is read from the folder that holds it.
+        const std::size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
+        path = std::move(next);
+    }
+    return false;
+}
+
+// Whether an existing file may be written.  The system decides for the user;
+// a file that grants writing to no one counts as read-only also where the
+// system would let the administrator write it anyway.
+bool MayWrite(const std::string& path, const struct stat& facts) {
+    return (facts.st_mode & kAnyWriteBit) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
+
 }  // namespace
 
 SafeSave::SafeSave(std::string target) : target_(std::move(target)) {
-    // Only a file, or a link that the rename replaces, is saved over: a
-    // device, a pipe or a folder of that name is left alone.
+    // The file that a link names is saved, beside itself; only a regular
+    // file that may be written, or a name that is free, is saved over.
+    if (!FollowLinks(target_)) return;
     struct stat existing {};
-    if (::lstat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
-        return;
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || !MayWrite(target_, existing))) return;
     std::vector<char> pattern(target_.begin(), target_.end());
     const char suffix[] = ".saving-XXXXXX";
     pattern.insert(pattern.end(), suffix, suffix + sizeof(suffix));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return;
     temporaryPath_ = pattern.data();
-    ::fchmod(fd, TargetMode(target_));
+    // The saved file keeps the old file's permission bits.
+    ::fchmod(fd, exists ? existing.st_mode & 07777 : NewFileMode());
     stream_ = ::fdopen(fd, "wb");
     if (stream_ == nullptr) {
         ::close(fd);

@@ -1,6 +1,9 @@
 // SafeSave: writes a file so that a failed or cancelled save leaves the old
 // file as it was.  The data goes to a temporary file beside the target; only
 // Commit, after every write and the close succeeded, renames it into place.
+// A symbolic link is followed to the file it names, which is what gets
+// replaced, with its permission bits; a target that may not be written, or
+// that is no regular file, is refused and left alone.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +19,8 @@ class SafeSave {
     SafeSave& operator=(const SafeSave&) = delete;
     ~SafeSave();  // removes the temporary file unless committed
 
-    // False when the temporary file could not be made, or a write failed.
+    // False when the target was refused, the temporary file could not be
+    // made, or a write failed.
     bool ok() const { return stream_ != nullptr && !failed_; }
     // The open temporary file, for writers that want a stream or a descriptor.
     std::FILE* stream() const { return stream_; }
@@ -36,7 +40,7 @@ class SafeSave {
   private:
     void Discard();
 
-    std::string target_;
+    std::string target_;  // the file that the path names, links followed
     std::string temporaryPath_;
     std::FILE* stream_ = nullptr;
     bool failed_ = false;

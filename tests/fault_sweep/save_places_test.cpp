@@ -1,6 +1,7 @@
 // Saves in each format onto places that refuse them: a folder that is
-// missing or is a file, a device that is full reached through a link, a
-// file system that runs out of room, and a save killed while it writes.
+// missing or is a file, a device reached through a link, a read-only file, a
+// file system that runs out of room, and a save killed while it writes; and
+// through a link onto the file that it names.
 // Whatever happens, the old file stays as it was.
 #include "host/core/format_document.h"
 #include "tests/fault_sweep/operation_rows.h"
@@ -92,23 +93,39 @@ TEST_P(SavePlacesTest, AFolderThatIsMissingOrIsAFileRefusesTheSave) {
     EXPECT_EQ(Entries().size(), 1u) << "nothing is left beside the file";
 }
 
-// The temporary file lies beside the link and the rename replaces the link:
-// the device that it named is never written or replaced.
-TEST_P(SavePlacesTest, ALinkToAFullDeviceIsReplacedNotFollowed) {
+// A link is followed: the file that it names is saved, the link stays, and
+// the file keeps its permission bits.  A link to a device, and a file that
+// may not be written, refuse the save and stay as they were.
+TEST_P(SavePlacesTest, ALinkSavesItsFileAndWhatMayNotBeWrittenIsLeftAlone) {
+    const std::string reference = PathOf("reference");
+    ASSERT_EQ(Save(reference, *small_), 1);
+    const std::string file = PathOf("file");
+    WriteFile(file, kOld);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = PathOf("link");
+    fs::create_symlink(fs::path(file).filename(), link);
+    ASSERT_EQ(Save(link, *small_), 1) << Plugin(GetParam().library).LastMessage();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(file), ReadFile(reference));
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
     struct stat device {};
     ASSERT_EQ(::stat("/dev/full", &device), 0);
     ASSERT_TRUE(S_ISCHR(device.st_mode));
-    const std::string link = PathOf("link");
-    fs::create_symlink("/dev/full", link);
-    const int result = Save(link, *small_);
+    const std::string toDevice = PathOf("device");
+    fs::create_symlink("/dev/full", toDevice);
+    const std::string readOnly = PathOf("read-only");
+    WriteFile(readOnly, kOld);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    for (const std::string& refused : {toDevice, readOnly})
+        EXPECT_NE(Save(refused, *small_), 1) << refused;
+    EXPECT_TRUE(fs::is_symlink(toDevice));
     struct stat after {};
     ASSERT_EQ(::stat("/dev/full", &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode) && after.st_rdev == device.st_rdev) << "/dev/full was replaced";
-    ASSERT_EQ(result, 1) << Plugin(GetParam().library).LastMessage();
-    EXPECT_FALSE(fs::is_symlink(link));
-    const std::string reference = PathOf("reference");
-    ASSERT_EQ(Save(reference, *small_), 1);
-    EXPECT_EQ(ReadFile(link), ReadFile(reference));
+    EXPECT_EQ(ReadFile(readOnly), kOld);
+    EXPECT_EQ(Entries().size(), 5u) << "nothing is left beside the files";
 }
 
 TEST_P(SavePlacesTest, AFullDiskFailsTheSaveAndKeepsTheOldFile) {

@@ -2,6 +2,8 @@
 // or refused, and what is written has the layout that readers expect.
 #include "bmp_fixture.h"
 
+#include <sys/resource.h>
+
 namespace qorv::host {
 namespace {
 
@@ -125,14 +127,18 @@ TEST_F(BmpCodecTest, ReadsOrRefusesHandMadeFiles) {
          {40, 1, 1, 32, 0, 0, {}, {0x33, 0x22, 0x11, 0x99}},
          1,
          {1, 1, {0x11, 0x22, 0x33}}},
-        {"a Windows 95 header's masks count only with compression 3",
+        {"a Windows 95 header's 5-6-5 masks for plain 16-bit pixels",
          [] {
-             HandMade f{108, 1, 1, 16, 0, 0, {}, {0xFF, 0xFF, 0, 0}};
+             HandMade f{108, 2, 1, 16, 0, 0, {}, {0x00, 0xF8, 0xE0, 0x07}};
              f.win95Masks = {0xF800, 0x07E0, 0x1F, 0};
              return f;
          }(),
          1,
-         {1, 1, {248, 248, 248}}},
+         {2, 1, {248, 0, 0, 0, 252, 0}}},
+        {"a Windows 95 header without masks: 5-5-5",
+         {108, 2, 1, 16, 0, 0, {}, {0xFF, 0x7F, 0x10, 0x42}},
+         1,
+         {2, 1, {248, 248, 248, 128, 128, 128}}},
         {"a Windows 95 header with compression 3",
          [] {
              HandMade f{108, 1, 1, 32, 3, 0, {}, {0x21, 0x43, 0x65, 0x87}};
@@ -149,10 +155,30 @@ TEST_F(BmpCodecTest, ReadsOrRefusesHandMadeFiles) {
          {40, 5, 1, 4, 2, 6, GreyPalette(6), {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}},
          1,
          Greys(5, {1, 2, 3, 4, 5})},
-        {"a delta, then a run past the right edge, which is dropped",
+        {"a delta, then a run past the right edge",
          {40, 3, 2, 8, 1, 3, GreyPalette(3), {0, 2, 2, 1, 3, 1, 0, 1}},
+         -1,
+         {}},
+        {"a run that places a pixel at column width",
+         {40, 2, 1, 8, 1, 2, GreyPalette(2), {3, 1, 0, 0, 0, 1}},
+         -1,
+         {}},
+        {"an absolute run past the right edge",
+         {40, 2, 1, 8, 1, 2, GreyPalette(2), {0, 3, 1, 1, 1, 0, 0, 1}},
+         -1,
+         {}},
+        {"a 4-bit run of an even count over an odd width",
+         {40, 3, 1, 4, 2, 2, GreyPalette(2), {4, 0x10, 0, 0, 0, 1}},
+         -1,
+         {}},
+        {"a delta onto the right edge, then a pixel",
+         {40, 2, 1, 8, 1, 2, GreyPalette(2), {0, 2, 2, 0, 1, 1, 0, 1}},
+         -1,
+         {}},
+        {"a delta onto the right edge, then the line's end",
+         {40, 2, 2, 8, 1, 2, GreyPalette(2), {1, 1, 0, 2, 1, 0, 0, 0, 2, 1, 0, 1}},
          1,
-         Greys(3, {0, 0, 1, 0, 0, 0})},
+         Greys(2, {1, 1, 1, 0})},
         {"a run above the top row", {40, 2, 1, 8, 1, 2, GreyPalette(2), {0, 0, 1, 1, 0, 1}}, -1, {}},
         {"run-length data without its end", {40, 2, 1, 8, 1, 2, GreyPalette(2), {2, 1, 0, 0}}, -1, {}},
         {"3 colours at 8 bits; an index past them is black",
@@ -176,6 +202,27 @@ TEST_F(BmpCodecTest, ReadsOrRefusesHandMadeFiles) {
         }
         EXPECT_EQ(plugin.LastMessage(), "") << testCase.what;
     }
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A few bytes that claim a large image of uncompressed rows are refused
+// before memory is taken for its pixels.
+TEST_F(BmpCodecTest, RowsTheFileCannotHoldTakeNoMemory) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    const long before = PeakKilobytes();
+    for (std::uint32_t depth : {24u, 8u}) {
+        const HandMade file{
+            40, 16384, 16384, depth, 0, depth == 8 ? 1u : 0u, GreyPalette(depth == 8 ? 1 : 0), Bytes(4)};
+        WriteBytes(PathOf("claims.bmp"), file.File());
+        RgbImage image;
+        EXPECT_EQ(Load(PathOf("claims.bmp"), image), -1) << depth;
+    }
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
 }
 
 TEST_F(BmpCodecTest, ReadsTheHeaderVariantsAtTheirOffsets) {

@@ -182,6 +182,45 @@ TEST_F(BmpDialogTest, TheSaveAnswersReduceThePixelsThatWerePut) {
     destroy(doc);
 }
 
+// The same picture with the same answers gives the same file, whether the
+// save reduces the colours or PutImage already did: the median-cut
+// quantizer reads the top byte of each sample, which for most samples is
+// not the byte that narrowing keeps.
+TEST_F(BmpDialogTest, TheSamePictureSavedAgainGivesTheSameFile) {
+    host.Load(QORV_PLUGIN_DIR "/Qorv_MedianCut.so");
+    constexpr int kSide = 32;
+    Plane colour(PlaneKind::Colour, kSide, kSide), mono(PlaneKind::Mono, kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            Sample* pixel = colour.Row<Sample>(y) + 3 * x;
+            pixel[0] = static_cast<Sample>(x * 8) << 24;
+            pixel[1] = static_cast<Sample>(y * 8) << 24;
+            pixel[2] = static_cast<Sample>((x ^ y) * 8 + 4) << 24;
+        }
+    Store({1, 24, false, true, "Median Cut"});
+    const int doc = NewDocument();
+    ASSERT_EQ(setCount(doc, 1), 1);
+    std::vector<Bytes> files;
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_EQ(put(doc, 0, kSide, kSide, 0, 0, mono.handle(), colour.handle(), mono.handle()), 1);
+        if (save == 0) {
+            WhenShown([&](QWidget* dialog) {
+                EXPECT_EQ(ById<QComboBox>(dialog, kQuantizer)->currentText(), "Median Cut");
+                Choose(ById<QComboBox>(dialog, kDepth), 2);
+                Click(ById<QPushButton>(dialog, kOk));
+            });
+        }
+        ASSERT_EQ(preSave(parent.get(), doc, save == 0 ? 0 : 1), 1);
+        const std::string path = PathOf("save" + std::to_string(save) + ".bmp");
+        ASSERT_EQ(this->save(doc, path.c_str()), 1);
+        files.push_back(ReadBytes(path));
+    }
+    destroy(doc);
+    ASSERT_EQ(files[0][28], 8);
+    EXPECT_TRUE(files[0] == files[1]) << "the first save differs from the second";
+    EXPECT_TRUE(files[1] == files[2]);
+}
+
 TEST_F(BmpDialogTest, TheImagePropertiesAreReadOnly) {
     ASSERT_EQ(Save(PathOf("shown.bmp"), Pattern(4, 3, 2), {3, 1}), 1);
     const int doc = NewDocument();

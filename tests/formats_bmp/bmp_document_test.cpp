@@ -71,6 +71,28 @@ TEST_F(BmpDocumentTest, SamplesNarrowByTruncation) {
     EXPECT_EQ(info(doc, 0, &width, &height, &gray, &alpha), 0);
 }
 
+// An image past the document's pixel limit is refused with a message, by
+// PutImage and by an image count that makes a new image of the defaults.
+TEST_F(BmpDocumentTest, ImagesPastThePixelLimitAreRefusedWithAMessage) {
+    Store({1, 24});
+    host.settings().Write(plugin.fileName(), "DefWid", "16385");
+    host.settings().Write(plugin.fileName(), "DefHt", "16384");
+    const int doc = NewDocument();
+    EXPECT_EQ(setCount(doc, 1), 0);
+    EXPECT_NE(plugin.LastMessage().find("pixels"), std::string::npos) << plugin.LastMessage();
+    int count = -1;
+    ASSERT_EQ(getCount(doc, &count), 1);
+    EXPECT_EQ(count, 0);
+
+    host.settings().Write(plugin.fileName(), "DefWid", "4");
+    ASSERT_EQ(setCount(doc, 1), 1);
+    EXPECT_EQ(plugin.LastMessage(), "");
+    Plane tiny(PlaneKind::Colour, 1, 1), mono(PlaneKind::Mono, 1, 1);
+    EXPECT_EQ(put(doc, 0, 16385, 16384, 0, 0, mono.handle(), tiny.handle(), mono.handle()), 0);
+    EXPECT_NE(plugin.LastMessage().find("pixels"), std::string::npos) << plugin.LastMessage();
+    destroy(doc);
+}
+
 TEST_F(BmpDocumentTest, PicksTheQuantizerByNameOrTheFirstListed) {
     const RgbImage picture = Pattern(6, 2, 5);
     struct Pick {

@@ -121,19 +121,24 @@ struct Written {
     const char* tool;
     const char* variant;
     int colours;
+    int width = 11;
+    // ImageMagick's run-length rows run on through the row's padding, past
+    // the right edge: a stream that places pixels outside the image is
+    // refused.
+    int result = 1;
 };
 
 TEST_F(BmpFixture, WeReadWhatOtherToolsWrite) {
     const Written written[] = {
-        {"magick", "rgb", 16},       {"magick", "palette", 16},   {"magick", "rle", 16},
-        {"magick", "mono", 2},       {"pillow", "rgb", 16},       {"pillow", "palette", 16},
-        {"pillow", "grey", 16},      {"pillow", "mono", 2},       {"netpbm", "windows-24", 16},
-        {"netpbm", "windows-8", 16}, {"netpbm", "windows-4", 16}, {"netpbm", "windows-1", 2},
-        {"netpbm", "os2-24", 16},    {"netpbm", "os2-8", 16},     {"netpbm", "os2-4", 16},
-        {"netpbm", "os2-1", 2},
+        {"magick", "rgb", 16},         {"magick", "palette", 16},   {"magick", "rle", 16, 12},
+        {"magick", "rle", 16, 11, -1}, {"magick", "mono", 2},       {"pillow", "rgb", 16},
+        {"pillow", "palette", 16},     {"pillow", "grey", 16},      {"pillow", "mono", 2},
+        {"netpbm", "windows-24", 16},  {"netpbm", "windows-8", 16}, {"netpbm", "windows-4", 16},
+        {"netpbm", "windows-1", 2},    {"netpbm", "os2-24", 16},    {"netpbm", "os2-8", 16},
+        {"netpbm", "os2-4", 16},       {"netpbm", "os2-1", 2},
     };
     for (const Written& file : written) {
-        const RgbImage picture = Pattern(11, 6, file.colours);
+        const RgbImage picture = Pattern(file.width, 6, file.colours);
         std::ostringstream ppm;
         ppm << "P6\n" << picture.width << " " << picture.height << "\n255\n";
         const std::string header = ppm.str();
@@ -149,8 +154,10 @@ TEST_F(BmpFixture, WeReadWhatOtherToolsWrite) {
         const auto theirs = ToolReadings(file.tool, {path});
         ASSERT_TRUE(theirs[0].has_value()) << path;
         RgbImage ours;
-        ASSERT_EQ(Load(path, ours), 1) << path;
-        EXPECT_TRUE(ours == *theirs[0]) << path;
+        ASSERT_EQ(Load(path, ours), file.result) << path;
+        if (file.result == 1) {
+            EXPECT_TRUE(ours == *theirs[0]) << path;
+        }
     }
 }
 

@@ -359,6 +359,30 @@ TEST_F(GifDocumentTest, LoadedImagesArePutAgainAtFullQuality) {
     EXPECT_EQ(out.images[1].colours, picture.pixels);
 }
 
+// The images of a document keep to one pixel limit together: an image count
+// whose images of the stored defaults would pass it, and a PutImage that
+// would, are refused with a message and change nothing.
+TEST_F(GifDocumentTest, TheImagesTogetherKeepToThePixelLimit) {
+    constexpr int kSide = 11600;  // one such image fits; two do not
+    for (const char* key : {"DefWidth-Image-1", "DefHeight-Image-1", "DefWidth-Image-2", "DefHeight-Image-2"})
+        SetDefault(key, std::to_string(kSide));
+    auto setCount = Export<DllSetNumImagesFn>("dllSetNumImages");
+    const int doc = NewDocument();
+    EXPECT_EQ(setCount(doc, 2), 0);
+    EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    EXPECT_EQ(ImageCount(doc), 0);
+    ASSERT_EQ(setCount(doc, 1), 1) << Message();
+
+    SetDefault("DefWidth-Image-2", "1");
+    SetDefault("DefHeight-Image-2", "1");
+    ASSERT_EQ(setCount(doc, 2), 1) << Message();
+    host::Plane colour(host::PlaneKind::Colour, 1, 1);
+    auto put = Export<DllPutImageFn>("dllPutImage");
+    EXPECT_EQ(put(doc, 1, kSide, kSide, 0, 0, nullptr, colour.handle(), nullptr), 0);
+    EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    EXPECT_EQ(put(doc, 1, 1, 1, 0, 0, nullptr, colour.handle(), nullptr), 1) << Message();
+}
+
 TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     WriteBytes(File("old.gif"), {'o', 'l', 'd'});
     auto expectRefused = [&](int doc, const std::string& why) {
@@ -375,9 +399,18 @@ TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     expectRefused(relaxed, "released pixels");
     EXPECT_EQ(Message(), "Image data has been released");
 
+    // As many images as a file may hold, of the default size, pass the
+    // pixel limit; of one pixel each they load, and the save refuses them.
     const int many = NewDocument();
-    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(many, 65536), 1);
-    expectRefused(many, "65536 images");
+    EXPECT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(many, 65536), 0);
+    EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    Fixture tiny;
+    tiny.width = tiny.height = 1;
+    tiny.globalPalette = {{0, 0, 0}, {255, 255, 255}};
+    tiny.images.assign(65536, FixtureImage{0, 0, 1, 1, false, {}, {1}, {}});
+    WriteFixture(File("many.gif"), tiny);
+    expectRefused(Load(File("many.gif")), "65536 images");
+    std::filesystem::remove(File("many.gif"));
 
     const int wide = NewDocument();
     ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(wide, 1), 1);

@@ -2,7 +2,10 @@
 // back, and what is refused.
 #include "qrv_fixture.h"
 
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <array>
 
 #include <cstdio>
 #include <functional>
@@ -165,6 +168,58 @@ TEST_F(QrvFileTest, ReadsOrRefusesHandMadeRecords) {
     EXPECT_EQ(identify(PathOf("one.qrv").c_str()), 0) << "version 1 is not ours";
     WriteBytes(PathOf("four.qrv"), Bytes{'Q', 'o', 'r', 'v'});
     EXPECT_EQ(identify(PathOf("four.qrv").c_str()), 0);
+}
+
+// Records without data, of the given types and sizes, assembled by hand.
+Bytes EmptyRecordsFile(const std::vector<std::array<int, 3>>& records) {
+    Bytes file = {'Q', 'o', 'r', 'v', 0};
+    PutBig(file, static_cast<std::uint32_t>(records.size()), 2);
+    std::uint32_t offset = 7 + 4 * static_cast<std::uint32_t>(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i, offset += 9)
+        PutBig(file, offset, 4);
+    for (const auto& [type, width, height] : records) {
+        file.push_back(static_cast<std::uint8_t>(type));
+        PutBig(file, static_cast<std::uint32_t>(width), 2);
+        PutBig(file, static_cast<std::uint32_t>(height), 2);
+        PutBig(file, 0, 4);
+    }
+    return file;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One limit for a whole document: a file whose images pass it together is
+// refused before any of them takes memory, and PutImage refuses an image
+// that would make the document pass it, so that every save loads again.
+TEST_F(QrvFileTest, TheImagesTogetherKeepToTheDocumentPixelLimit) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    constexpr int kSide = 11600;  // one such grey image fits; two do not
+    const long before = PeakKilobytes();
+    WriteBytes(PathOf("two.qrv"), EmptyRecordsFile({{0, kSide, kSide}, {0, kSide, kSide}}));
+    int result = 0;
+    EXPECT_TRUE(LoadImages(PathOf("two.qrv"), &result).empty());
+    EXPECT_EQ(result, -1);
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes) << "memory was taken for the first image";
+
+    // Half the limit held by a loaded image, released or not, leaves room
+    // for no more than the other half.
+    constexpr int kHalfWidth = 16384, kHalfHeight = 8192;
+    WriteBytes(PathOf("half.qrv"), EmptyRecordsFile({{0, kHalfWidth, kHalfHeight}, {0, 1, 1}}));
+    const int doc = NewDocument();
+    ASSERT_EQ(load(doc, PathOf("half.qrv").c_str()), 1);
+    ASSERT_EQ(relax(doc, 0), 1);
+    Plane tiny(PlaneKind::Mono, 1, 1);
+    EXPECT_EQ(put(doc, 1, kHalfWidth, kHalfHeight + 1, 1, 0, tiny.handle(), nullptr, nullptr), 0);
+    EXPECT_NE(plugin.LastMessage().find("pixels"), std::string::npos) << plugin.LastMessage();
+    int width = 0, height = 0, gray = 0, alpha = 0;
+    EXPECT_EQ(info(doc, 1, &width, &height, &gray, &alpha), 1) << "the refused put changed nothing";
+    EXPECT_EQ(std::tie(width, height), std::make_tuple(1, 1));
+    EXPECT_EQ(put(doc, 1, 2, 1, 1, 0, Plane(PlaneKind::Mono, 2, 1).handle(), nullptr, nullptr), 1);
+    destroy(doc);
 }
 
 TEST_F(QrvFileTest, EveryTruncationGivesFailureOrASoundImage) {

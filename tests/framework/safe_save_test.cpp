@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace qorv {
 namespace {
@@ -93,6 +95,79 @@ TEST_F(SafeSaveTest, OnlyFilesAreSavedOver) {
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(FilesInFolder(), 3u);
+}
+
+// Links are followed to the file they name, which is saved beside itself and
+// keeps its permission bits; the links stay links.
+TEST_F(SafeSaveTest, ALinkSavesTheFileItNames) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it names
+        std::string saved;                                       // the name saved to
+        std::string file;                                        // the file that it names
+    };
+    const std::vector<Case> cases = {
+        {"a relative link", {{"link", "picture.bin"}}, "link", "picture.bin"},
+        {"a link to a link",
+         {{"second", (folder / "picture.bin").string()}, {"first", "second"}},
+         "first",
+         "picture.bin"},
+        {"a link that names no file yet", {{"dangling", "fresh.bin"}}, "dangling", "fresh.bin"},
+    };
+    for (const Case& testCase : cases) {
+        std::ofstream(target) << "old";
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        for (const auto& [name, names] : testCase.links)
+            fs::create_symlink(names, folder / name);
+        const fs::path path = folder / testCase.saved;
+        const fs::path file = folder / testCase.file;
+        const bool existed = fs::exists(file);
+        {
+            SafeSave save(path.string());
+            ASSERT_TRUE(save.ok()) << testCase.what;
+            EXPECT_EQ(fs::path(save.temporaryPath()).parent_path(), file.parent_path()) << testCase.what;
+            save.Write("new", 3);
+            ASSERT_TRUE(save.Commit()) << testCase.what;
+        }
+        for (const auto& link : testCase.links)
+            EXPECT_TRUE(fs::is_symlink(folder / link.first)) << testCase.what;
+        std::ifstream in(file);
+        std::string contents;
+        in >> contents;
+        EXPECT_EQ(contents, "new") << testCase.what;
+        if (existed) {
+            EXPECT_EQ(fs::status(file).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+                << testCase.what;
+        }
+        for (const auto& link : testCase.links)
+            fs::remove(folder / link.first);
+        fs::remove(folder / "fresh.bin");
+    }
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// What may not be written, or is no regular file, is refused before a byte
+// is written, and stays as it was: also through a link.
+TEST_F(SafeSaveTest, ReadOnlyFilesDevicesAndLoopsAreRefused) {
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("picture.bin", folder / "to-read-only");
+    fs::create_symlink("/dev/null", folder / "to-device");
+    fs::create_symlink("loop-b", folder / "loop-a");
+    fs::create_symlink("loop-a", folder / "loop-b");
+    for (const char* name : {"picture.bin", "to-read-only", "to-device", "loop-a"}) {
+        SafeSave save((folder / name).string());
+        EXPECT_FALSE(save.ok()) << name;
+        EXPECT_FALSE(save.Write("new", 3)) << name;
+        EXPECT_FALSE(save.Commit()) << name;
+    }
+    EXPECT_EQ(Contents(), "old");
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const char* link : {"to-read-only", "to-device", "loop-a", "loop-b"})
+        EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(FilesInFolder(), 5u) << "no temporary file is left";
 }
 
 TEST_F(SafeSaveTest, FullDeviceFailsTheCommit) {

@@ -2,6 +2,9 @@
 // the folder, and a save that adds a line never makes the remembered line
 // name another file.
 #include "plugins/common/widgets/definition_file_list.h"
+#include "framework/core/file_utilities.h"
+#include "framework/widgets/text_entry_dialog.h"
+#include "plugins/common/definition_xml.h"
 #include "tests/platform/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +12,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <unistd.h>
@@ -92,6 +97,43 @@ TEST_F(DefinitionFileListTest, DeleteRemovesTheFilesLine) {
     EXPECT_TRUE(list_.Delete(folder_.string() + "/", "charlie 1.5"));
     EXPECT_FALSE(fs::exists(folder_ / "charlie 1.5.thg"));
     EXPECT_EQ(combo_->findText("charlie 1.5"), -1);
+}
+
+// Saving over a file that may not be written: the overwrite question is
+// answered yes, the save fails with its message, and the file stays.
+TEST_F(DefinitionFileListTest, AReadOnlyFileIsToldUnsavedAndKeptAsItWas) {
+    const fs::path file = folder_ / "delta.thg";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    QStringList asked;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked << box->text();
+            box->button(box->text() == "Overwrite?" ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            return;
+        }
+        auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("id%1").arg(text_entry_ids::kEntry));
+        if (edit == nullptr || !edit->text().isEmpty()) return;
+        QTest::keyClicks(edit, "delta");
+        QTest::mouseClick(modal->findChild<QAbstractButton*>("id1"), Qt::LeftButton);
+    });
+    driver.start();
+    const std::string folder = folder_.string() + "/";
+    const bool saved = list_.Save(folder, "<NEW THING>", [&](const std::string& name) {
+        return SaveDefinitionDocument(vtsys::DefinitionPath(folder, name, "thg"), "new");
+    });
+    driver.stop();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(asked, (QStringList{"Overwrite?", "Unable to save"}));
+    std::ifstream in(file);
+    std::string contents;
+    in >> contents;
+    EXPECT_EQ(contents, "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5)
+        << "no temporary file is left";
 }
 
 }  // namespace
