@@ -459,6 +459,39 @@ TEST_F(ConvolveDialogTest, SizeVariableAndBoundaryControlsFollowTheirRules) {
     EXPECT_EQ(Process(*source, destination, &kept), 0);
 }
 
+// A file named by the extension alone is listed as the empty name, which
+// loads it and, deleted, removes it.
+TEST_F(ConvolveDialogTest, AFileNamedByItsExtensionAloneOpensFromItsLine) {
+    fs::copy_file(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Sharpen.krn", folder_ / ".krn");
+    fs::copy_file(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Median.krn", folder_ / ".krn.krn");
+    auto source = RandomPlane(8, 6, 4);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        QStringList lines;
+        for (int line = 0; line < kernels->count(); ++line)
+            lines << kernels->itemText(line);
+        EXPECT_EQ(lines, (QStringList{"", ".krn", "<NEW KERNEL>"}));
+        ChooseLine(dialog, kKernelCombo, ".krn");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");  // the median
+        EXPECT_TRUE(ById(dialog, kApplyButton)->isEnabled());
+        ChooseLine(dialog, kKernelCombo, "");
+        EXPECT_EQ(kernels->currentIndex(), 0);
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:");
+        ASSERT_TRUE(ById(dialog, kDeleteButton)->isEnabled());
+        WhenWindowOpens(MessageBox(), [](QWidget& box) {
+            static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+        });
+        Click(dialog, kDeleteButton);
+        EXPECT_FALSE(fs::exists(folder_ / ".krn"));
+        EXPECT_TRUE(fs::exists(folder_ / ".krn.krn"));
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        EXPECT_EQ(kernels->count(), 2);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
 // The editor on a new kernel: the grid, the cell operations, the masks, the
 // kernel type and the check before OK.
 void WorkTheEditor(QWidget& editor) {
