@@ -24,7 +24,9 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace qorv::convolve_test {
 namespace {
@@ -490,6 +492,40 @@ TEST_F(ConvolveDialogTest, AFileNamedByItsExtensionAloneOpensFromItsLine) {
         Click(dialog, kCancelButton);
     });
     EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+// A load whose programs do not compile returns to the new kernel whole: its
+// line, the variable rows, Apply and Delete.
+TEST_F(ConvolveDialogTest, ALoadThatDoesNotCompileReturnsToTheNewKernel) {
+    std::ifstream example(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Sharpen.krn");
+    const std::string sharpen{std::istreambuf_iterator<char>(example), {}};
+    std::string broken = sharpen;
+    broken.replace(broken.find("Val0)))"), 7, "Val0))");
+    std::ofstream(folder_ / "Sharpen.krn") << sharpen;
+    std::ofstream(folder_ / "unbalanced.krn") << broken;  // listed after Sharpen
+    auto source = RandomPlane(8, 6, 5);
+    Plane destination(PlaneKind::Colour);
+    std::string message;
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        ChooseLine(dialog, kKernelCombo, "Sharpen");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:");
+        WhenWindowOpens(MessageBox(), [&](QWidget& box) {
+            message = static_cast<QMessageBox&>(box).text().toStdString();
+            static_cast<QMessageBox&>(box).accept();
+        });
+        // One press down to the next line, which does not compile.
+        QTest::keyClick(kernels, Qt::Key_Down);
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");
+        EXPECT_FALSE(ById(dialog, kVariableSliders[0])->isEnabled());
+        EXPECT_FALSE(ById(dialog, kApplyButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kDeleteButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kSaveButton)->isEnabled());
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+    EXPECT_EQ(message.rfind("Mask function #1 parse error:\n", 0), 0u) << message;
 }
 
 // The editor on a new kernel: the grid, the cell operations, the masks, the
