@@ -494,6 +494,43 @@ TEST_F(ConvolveDialogTest, AFileNamedByItsExtensionAloneOpensFromItsLine) {
     EXPECT_EQ(Process(*source, destination, nullptr), 0);
 }
 
+// A computed kernel's grid shows "N/A", which reads as no weight: its file
+// holds the weight 0, the same before and after an Apply.
+TEST_F(ConvolveDialogTest, AComputedKernelKeepsNoHiddenWeight) {
+    auto source = RandomPlane(8, 6, 6);
+    Plane destination(PlaneKind::Colour);
+    const auto editAndSave = [&](QWidget& dialog, const char* name, bool toComputed) {
+        WhenWindowOpens(Titled("Create Kernel"), [toComputed](QWidget& editor) {
+            if (toComputed) Click(editor, kComputedRadio);
+            EXPECT_EQ(ById<QTableWidget>(editor, kWeightGrid)->item(0, 0)->text(), "N/A");
+            Click(editor, kOkButton);
+        });
+        Click(dialog, kEditButton);
+        WhenWindowOpens(Titled("Save Kernel"), [name](QWidget& entry) {
+            TypeInto(entry, 10170, name);
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+    };
+    std::string before, after;
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        editAndSave(dialog, "before", true);
+        Click(dialog, kApplyButton);
+        editAndSave(dialog, "after", false);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+    for (auto [name, text] : {std::pair{"before", &before}, std::pair{"after", &after}}) {
+        std::ifstream file(folder_ / (std::string(name) + ".krn"));
+        text->assign(std::istreambuf_iterator<char>(file), {});
+    }
+    EXPECT_NE(before.find("is-computed-mask=\"1\""), std::string::npos) << before;
+    EXPECT_NE(before.find("        <mask-constant val=\"0.000000\" />\n      </mask-constants>"),
+              std::string::npos)
+        << before;
+    EXPECT_EQ(after, before);
+}
+
 // A load whose programs do not compile returns to the new kernel whole: its
 // line, the variable rows, Apply and Delete.
 TEST_F(ConvolveDialogTest, ALoadThatDoesNotCompileReturnsToTheNewKernel) {
