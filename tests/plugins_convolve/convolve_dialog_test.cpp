@@ -565,6 +565,52 @@ TEST_F(ConvolveDialogTest, ALoadThatDoesNotCompileReturnsToTheNewKernel) {
     EXPECT_EQ(message.rfind("Mask function #1 parse error:\n", 0), 0u) << message;
 }
 
+// The size trackbar is never disabled: a computed kernel enables the label
+// and the edit and brings the trackbar to 3; any other kernel disables the
+// two and leaves the trackbar where it stands.
+TEST_F(ConvolveDialogTest, TheSizeTrackbarStaysEnabledAndMovesOnlyForAComputedKernel) {
+    CopyExamples();
+    auto source = RandomPlane(8, 6, 7);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* size = ById<QAbstractSlider>(dialog, kKernelSizeSlider);
+        auto* sizeEdit = ById<QLineEdit>(dialog, kKernelSizeEdit);
+        auto* sizeLabel = ById(dialog, kKernelSizeLabel);
+        ASSERT_TRUE(size != nullptr && sizeEdit != nullptr && sizeLabel != nullptr);
+        EXPECT_TRUE(size->isEnabled());
+        EXPECT_FALSE(sizeLabel->isEnabled());
+        EXPECT_FALSE(sizeEdit->isEnabled());
+        // From line to line with one arrow press each, the trackbar taken to
+        // 9 with the keyboard before every press.
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        const struct {
+            Qt::Key key;
+            const char* line;
+            bool computed;
+        } steps[] = {
+            {Qt::Key_Down, "Gaussian blur", true}, {Qt::Key_Down, "Median", false},
+            {Qt::Key_Down, "Sharpen", false},      {Qt::Key_Up, "Median", false},
+            {Qt::Key_Up, "Gaussian blur", true},   {Qt::Key_Up, "<NEW KERNEL>", false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.line);
+            size->setFocus();
+            for (int press = 0; press < 3 && size->value() < 9; ++press)
+                QTest::keyClick(size, Qt::Key_Right);
+            kernels->setFocus();
+            QTest::keyClick(kernels, step.key);
+            ASSERT_EQ(kernels->currentText(), step.line);
+            EXPECT_TRUE(size->isEnabled());
+            EXPECT_EQ(size->value(), step.computed ? 3 : 9);
+            EXPECT_EQ(sizeLabel->isEnabled(), step.computed);
+            EXPECT_EQ(sizeEdit->isEnabled(), step.computed);
+            EXPECT_EQ(sizeEdit->text(), step.computed ? "3" : "");
+        }
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
 // The editor on a new kernel: the grid, the cell operations, the masks, the
 // kernel type and the check before OK.
 void WorkTheEditor(QWidget& editor) {
