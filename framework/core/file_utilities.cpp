@@ -115,8 +115,14 @@ void ListFilesByExtension(const char* folder, const char* extension, std::vector
     pattern.SetName("*");
     pattern.SetExtension(extension != nullptr ? extension : "");
     FileFind finder(pattern.Path(), 0x8A1);
-    for (bool found = finder.FindFirst(); found; found = finder.FindNext())
-        names.push_back(FileSpec(finder.CurrentName()).GetName());
+    // Every entry ends with the extension the pattern asked for; what comes
+    // before it is the name that opens the entry again, also when it is
+    // empty (a file ".krn") or itself ends like an extension (".krn.krn").
+    const std::size_t extensionLength = pattern.GetExtension().size();
+    for (bool found = finder.FindFirst(); found; found = finder.FindNext()) {
+        const std::string entry = finder.CurrentName();
+        names.push_back(entry.substr(0, entry.size() - extensionLength));
+    }
 }
 
 bool IsValidDefinitionName(const std::string& name) {

@@ -71,7 +71,9 @@ class FileFind {
 };
 
 // The bare names (no folder, no extension) of a folder's files with the
-// given extension, in the order the file system gives them.
+// given extension, in the order the file system gives them: each one gives
+// back its file through DefinitionPath.  A file named by the extension
+// alone has the empty name.
 void ListFilesByExtension(const char* folder, const char* extension, std::vector<std::string>& names);
 
 // Whether a definition may be saved under this name: not empty, and without

@@ -71,15 +71,33 @@ void AppendReference(std::string& out, char32_t code) {
 constexpr const char* kCdataOpen = "<![CDATA[";
 constexpr const char* kCdataClose = "]]>";
 
+// What the handlers reach: the reader, and the parser to stop once the
+// reader has refused the file.
+struct ParseSession {
+    DefinitionReader& reader;
+    XML_Parser parser;
+};
+
+// Runs one event on the reader unless it has refused the file; a refusal
+// stops the parser, which may still hand over an event it holds.
+template <class Event>
+void Deliver(void* data, Event&& event) {
+    ParseSession& session = *static_cast<ParseSession*>(data);
+    if (session.reader.Refused()) return;
+    event(session.reader);
+    if (session.reader.Refused()) XML_StopParser(session.parser, XML_FALSE);
+}
+
 extern "C" void StartHandler(void* data, const XML_Char* name, const XML_Char** attributes) {
-    static_cast<DefinitionReader*>(data)->OnStartElement(name, attributes);
+    Deliver(data, [&](DefinitionReader& reader) { reader.OnStartElement(name, attributes); });
 }
 extern "C" void EndHandler(void* data, const XML_Char* name) {
-    static_cast<DefinitionReader*>(data)->OnEndElement(name);
+    Deliver(data, [&](DefinitionReader& reader) { reader.OnEndElement(name); });
 }
 extern "C" void TextHandler(void* data, const XML_Char* text, int length) {
-    static_cast<DefinitionReader*>(data)->OnCharacterData(
-        std::string_view(text, static_cast<std::size_t>(length)));
+    Deliver(data, [&](DefinitionReader& reader) {
+        reader.OnCharacterData(std::string_view(text, static_cast<std::size_t>(length)));
+    });
 }
 
 struct ParserFree {
@@ -189,7 +207,8 @@ ParseOutcome ParseDefinitionFile(const std::string& path, DefinitionReader& read
     if (!file) return ParseOutcome::OpenFailed;
     const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser) throw std::bad_alloc();
-    XML_SetUserData(parser.get(), &reader);
+    ParseSession session{reader, parser.get()};
+    XML_SetUserData(parser.get(), &session);
     XML_SetElementHandler(parser.get(), StartHandler, EndHandler);
     XML_SetCharacterDataHandler(parser.get(), TextHandler);
     char chunk[kReadChunk];
@@ -197,7 +216,13 @@ ParseOutcome ParseDefinitionFile(const std::string& path, DefinitionReader& read
         const std::size_t count = std::fread(chunk, 1, sizeof chunk, file.get());
         if (count == 0) break;
         const bool final = count < sizeof chunk;
-        if (XML_Parse(parser.get(), chunk, static_cast<int>(count), final ? 1 : 0) == XML_STATUS_ERROR) {
+        const bool parsed =
+            XML_Parse(parser.get(), chunk, static_cast<int>(count), final ? 1 : 0) != XML_STATUS_ERROR;
+        if (reader.Refused()) {
+            errorText = reader.Refusal();
+            return ParseOutcome::Refused;
+        }
+        if (!parsed) {
             errorText = std::string("Read/parse error: ") + XML_ErrorString(XML_GetErrorCode(parser.get()));
             return ParseOutcome::ParseFailed;
         }

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qorv {
 
@@ -48,12 +49,26 @@ class DefinitionReader {
     virtual void OnStartElement(const char* name, const char** attributes) = 0;
     virtual void OnEndElement(const char* name) = 0;
     virtual void OnCharacterData(std::string_view text) = 0;
+
+    // Refuses the file with the user's words.  The parser stops at once and
+    // the reader hears no further event, so that a file which claims more
+    // than a definition can hold is turned away before it takes the memory.
+    // The first refusal counts.
+    void Refuse(std::string why) {
+        if (refusal_.empty()) refusal_ = std::move(why);
+    }
+    bool Refused() const { return !refusal_.empty(); }
+    const std::string& Refusal() const { return refusal_; }
+
+  private:
+    std::string refusal_;
 };
 
 enum class ParseOutcome {
-    Parsed,      // the whole file went through the parser
-    OpenFailed,  // the file could not be opened: errorText untouched
-    ParseFailed  // errorText is "Read/parse error: " and the parser's words
+    Parsed,       // the whole file went through the parser
+    OpenFailed,   // the file could not be opened: errorText untouched
+    ParseFailed,  // errorText is "Read/parse error: " and the parser's words
+    Refused       // the reader refused the file: errorText is its refusal
 };
 
 // Feeds the file to expat in chunks of 4096 bytes.

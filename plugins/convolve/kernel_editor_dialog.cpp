@@ -277,9 +277,11 @@ void CCreateKernelDialog::StoreGridWeights() {
 }
 
 void CCreateKernelDialog::ReadGrid() {
-    KernelMask& mask = CurrentMask();
-    if (IsWeightlessOp(mask.cellOp)) {
-        mask.weights.Fill(0.0);
+    // A grid that shows "N/A" (an operation without weights, or a computed
+    // kernel, whose weights the program gives) reads as no weight at all, so
+    // that the file never holds a weight the user could not see.
+    if (GridReadOnly()) {
+        CurrentMask().weights.Fill(0.0);
         return;
     }
     StoreGridWeights();

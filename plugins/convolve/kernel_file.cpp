@@ -92,8 +92,6 @@ class KernelReader : public DefinitionReader {
     explicit KernelReader(KernelDefinition& kernel) : kernel_(kernel) {}
 
     bool Complete() const { return state_ == kComplete; }
-    // Why a complete document is refused, or empty.
-    const std::string& Refusal() const { return refusal_; }
 
     void OnStartElement(const char* name, const char** attributes) override {
         if (SameName(name, kRootElement)) {
@@ -174,6 +172,12 @@ class KernelReader : public DefinitionReader {
     }
 
     void StartMask(const char** attributes) {
+        // More masks than the editor can make would each take their weights
+        // and programs before the end of the file is seen.
+        if (kernel_.masks.size() >= static_cast<std::size_t>(kMaxMaskCount)) {
+            Refuse("The kernel has more than " + std::to_string(kMaxMaskCount) + " masks");
+            return;
+        }
         KernelMask& mask = kernel_.masks.emplace_back();
         const std::string number = std::to_string(kernel_.masks.size());
         int size = 0;
@@ -228,15 +232,10 @@ class KernelReader : public DefinitionReader {
         }
     }
 
-    void Refuse(const std::string& why) {
-        if (refusal_.empty()) refusal_ = why;
-    }
-
     KernelDefinition& kernel_;
     int state_ = kBeforeRoot;
     int counter_ = 0;
     int constant_ = 0;
-    std::string refusal_;
 };
 
 }  // namespace
@@ -259,12 +258,9 @@ bool KernelDefinition::Load(const std::string& folder, const std::string& loadNa
         errorText = "Unable to open " + path;
         return false;
     }
-    bool loaded = reader.Complete();
+    bool loaded = outcome != ParseOutcome::Refused && reader.Complete();
     if (loaded && masks.empty()) {
         errorText = "The kernel file holds no mask";
-        loaded = false;
-    } else if (loaded && !reader.Refusal().empty()) {
-        errorText = reader.Refusal();
         loaded = false;
     }
     if (!loaded) {

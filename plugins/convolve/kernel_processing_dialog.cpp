@@ -110,13 +110,15 @@ void CKernelProcessingDialog::UpdateButtons() {
 }
 
 void CKernelProcessingDialog::UpdateVariableRows(bool show) {
+    // A computed kernel starts at the smallest size; the label and the edit
+    // follow the kernel, the trackbar keeps its state and only moves.
     const bool sized = show && kernel_.isComputedMask;
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui_->kernelSizeLabel), static_cast<QWidget*>(ui_->kernelSizeSlider),
-          static_cast<QWidget*>(ui_->kernelSizeEdit)})
-        control->setEnabled(sized);
-    if (sized) kernelSize_ = kSmallestSliderSize;
-    ui_->kernelSizeSlider->setValue(kSmallestSliderSize);
+    ui_->kernelSizeLabel->setEnabled(sized);
+    ui_->kernelSizeEdit->setEnabled(sized);
+    if (sized) {
+        kernelSize_ = kSmallestSliderSize;
+        ui_->kernelSizeSlider->setValue(kSmallestSliderSize);
+    }
     SetEditText(ui_->kernelSizeEdit, sized ? QString::number(kernelSize_) : QString());
     variableRows_.Show(kernel_.variables, show);
 }

@@ -131,9 +131,9 @@ bool CPixelMapDialog::CompileAndRefresh(bool flagModified) {
     ShowMessage(this, QStringLiteral("Compile error in '%1':\n%2")
                           .arg(QString::fromUtf8(PassElementName(failedKind)),
                                QString::fromStdString(mapping().CompileError(failedKind))));
-    modified_ = false;
-    mapping().ResetToNew();
-    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    // A mapping that did not compile is never applied: the new one stands in
+    // its place, with its line, its rows and its buttons.
+    SelectNewFunction();
     return false;
 }
 

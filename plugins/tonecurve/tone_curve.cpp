@@ -26,16 +26,34 @@ void ToneCurve::MarkHandEdited() {
     pointCount = static_cast<std::uint32_t>(points.size());
 }
 
+CurveLookup::CurveLookup(const std::vector<CurvePoint>& points) : points_(points) {
+    runningMaximum_.reserve(points.size());
+    double largest = -std::numeric_limits<double>::infinity();
+    for (const CurvePoint& point : points) {
+        largest = std::max(largest, point.x);  // keeps largest when x is not a number
+        runningMaximum_.push_back(largest);
+    }
+}
+
+std::size_t CurveLookup::FirstBeyond(double value, std::size_t from, std::size_t to) const {
+    const auto begin = runningMaximum_.begin();
+    return static_cast<std::size_t>(std::upper_bound(begin + static_cast<std::ptrdiff_t>(from),
+                                                     begin + static_cast<std::ptrdiff_t>(to), value) -
+                                    begin);
+}
+
+double CurveLookup::Evaluate(double value) const {
+    const std::size_t next = FirstBeyond(value);
+    if (next == points_.size()) return 1.0;
+    if (next == 0) return 0.0;
+    const CurvePoint& before = points_[next - 1];
+    const CurvePoint& after = points_[next];
+    const double t = (value - before.x) / (after.x - before.x);
+    return (1 - t) * before.y + t * after.y;
+}
+
 double ToneCurve::Evaluate(double value) const {
-    // The first point beyond the value; none also for a value that is not a
-    // number.
-    const auto next = std::upper_bound(points.begin(), points.end(), value,
-                                       [](double v, const CurvePoint& point) { return v < point.x; });
-    if (next == points.end()) return 1.0;
-    if (next == points.begin()) return 0.0;
-    const CurvePoint& before = *(next - 1);
-    const double t = (value - before.x) / (next->x - before.x);
-    return (1 - t) * before.y + t * next->y;
+    return CurveLookup(points).Evaluate(value);
 }
 
 bool ToneCurve::CanAddPoint() const {
@@ -165,10 +183,11 @@ void ToneCurve::MapHistogram(const std::vector<std::uint32_t>& sourceBins, Image
     const auto binCount = static_cast<unsigned>(sourceBins.size());
     target.Resize(static_cast<int>(binCount));
     target.sampleCount = 0;
+    const CurveLookup curve(points);
     for (unsigned i = 0; i < binCount; ++i) {
         unsigned to = i;
         if (i >= lowBin && i <= highBin) {
-            const double mapped = Clip(Evaluate(static_cast<double>(i) / binCount));
+            const double mapped = Clip(curve.Evaluate(static_cast<double>(i) / binCount));
             to = std::min(static_cast<unsigned>(binCount * mapped), binCount - 1);
         }
         target.bins[to] += sourceBins[i];

@@ -14,6 +14,7 @@
 
 #include <exprlang/program.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,28 @@ struct CurvePoint {
     double x;
     double y;
     bool operator==(const CurvePoint&) const = default;
+};
+
+// Finds the first point whose x lies beyond a value, as the curve's
+// evaluation asks for it, for points in any order (a file may hold them so):
+// built once for many values.
+class CurveLookup {
+  public:
+    explicit CurveLookup(const std::vector<CurvePoint>& points);
+    // The index of the first point, in order, with x > value; the point
+    // count when there is none, also for a value that is not a number.
+    std::size_t FirstBeyond(double value) const { return FirstBeyond(value, 0, runningMaximum_.size()); }
+    // The same when the answer is known to lie in [from, to].
+    std::size_t FirstBeyond(double value, std::size_t from, std::size_t to) const;
+    // ToneCurve::Evaluate.
+    double Evaluate(double value) const;
+
+  private:
+    const std::vector<CurvePoint>& points_;
+    // The largest x so far: it first passes a value at the first point
+    // beyond that value, and it never falls, so a binary search finds that
+    // point.  An x that is not a number passes nothing.
+    std::vector<double> runningMaximum_;
 };
 
 // The program of f(Val).
@@ -54,6 +77,8 @@ class ToneCurve : public MappingFunction {
     void Reset();
     using MappingFunction::Reset;
 
+    // The linear interpolation between the point before value and the first
+    // point beyond it; 0 before the first point, 1 from the last one on.
     double Evaluate(double value) const;
 
     bool CanAddPoint() const;

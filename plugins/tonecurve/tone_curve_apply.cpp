@@ -1,6 +1,6 @@
 // Mapping a component through the tone curve.  Each sample finds its
-// segment from a table indexed by its top bits, which names the first point
-// that can lie beyond any sample of that slice, so that a curve of many
+// segment from a table indexed by its top bits, which names the points that
+// can be the first beyond the samples of that slice, so that a curve of many
 // points costs about as much as one of two; the value is then computed
 // exactly as ToneCurve::Evaluate computes it.
 #include "framework/core/host_guards.h"
@@ -34,7 +34,7 @@ struct Segment {
 
 class SegmentTable {
   public:
-    explicit SegmentTable(const std::vector<CurvePoint>& points) : points_(points) {
+    explicit SegmentTable(const std::vector<CurvePoint>& points) : lookup_(points) {
         constexpr double kEndWidth = std::numeric_limits<double>::infinity();
         const std::size_t count = points.size();
         segments_.resize(count + 1);
@@ -47,28 +47,27 @@ class SegmentTable {
         }
         for (std::size_t slice = 0; slice < kSliceCount; ++slice) {
             const double lowest = SampleToUnit(static_cast<Sample>(slice << kSliceShift));
-            firstBeyond_[slice] = static_cast<std::uint32_t>(
-                std::upper_bound(points.begin(), points.end(), lowest,
-                                 [](double v, const CurvePoint& point) { return v < point.x; }) -
-                points.begin());
+            firstBeyond_[slice] = static_cast<std::uint32_t>(lookup_.FirstBeyond(lowest));
         }
+        firstBeyond_[kSliceCount] = static_cast<std::uint32_t>(count);
     }
 
-    // ToneCurve::Evaluate of a sample whose value is given.
+    // ToneCurve::Evaluate of a sample whose value is given.  The first point
+    // beyond the value lies between the first points beyond the lowest
+    // values of its slice and of the next one, whatever the order of the
+    // points; mostly the two are one.
     double Evaluate(Sample sample, double value) const {
-        const std::size_t count = points_.size();
-        std::size_t next = firstBeyond_[sample >> kSliceShift];
-        while (next < count && !(value < points_[next].x))
-            ++next;
+        const std::size_t slice = sample >> kSliceShift;
+        const std::size_t next = lookup_.FirstBeyond(value, firstBeyond_[slice], firstBeyond_[slice + 1]);
         const Segment& segment = segments_[next];
         const double t = (value - segment.x) / segment.width;
         return (1 - t) * segment.y0 + t * segment.y1;
     }
 
   private:
-    const std::vector<CurvePoint>& points_;
+    CurveLookup lookup_;
     std::vector<Segment> segments_;
-    std::array<std::uint32_t, kSliceCount> firstBeyond_{};
+    std::array<std::uint32_t, kSliceCount + 1> firstBeyond_{};
 };
 
 // Every sample is mapped, and the result kept only inside the window: a

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qorv::tonecurve {
@@ -11,6 +12,16 @@ constexpr int kPointRadius = 2;
 constexpr int kSelectionRadius = 4;
 // Farther than any point of the unit square.
 constexpr double kNoDistance = 10000.0;
+// How far outside the unit square a point is drawn where it lies: a file
+// may hold points anywhere, and beyond this their pixel position would
+// leave the range of the conversion.  Lines towards them keep about their
+// slope; a coordinate that is not a number is drawn at 0.
+constexpr double kDrawnReach = 64.0;
+
+double Drawn(double unit) {
+    if (std::isnan(unit)) return 0.0;
+    return std::clamp(unit, -kDrawnReach, 1.0 + kDrawnReach);
+}
 
 }  // namespace
 
@@ -19,8 +30,8 @@ CToneCurveEditor::CToneCurveEditor(int levels, QWidget* parent) : CHistogramGrap
 }
 
 QPoint CToneCurveEditor::PointPosition(const CurvePoint& point) const {
-    return {xOrigin + static_cast<int>(plotRect.width() * point.x),
-            yOrigin + plotRect.height() - static_cast<int>(plotRect.height() * point.y)};
+    return {xOrigin + static_cast<int>(plotRect.width() * Drawn(point.x)),
+            yOrigin + plotRect.height() - static_cast<int>(plotRect.height() * Drawn(point.y))};
 }
 
 int CToneCurveEditor::FindNearestPoint(int x, int y) const {

@@ -4,7 +4,7 @@
 #include "plugins/common/definition_xml.h"
 #include "plugins/tonecurve/tone_curve.h"
 
-#include <cmath>
+#include <string>
 
 namespace qorv::tonecurve {
 namespace {
@@ -30,13 +30,6 @@ std::string BuildDocument(const MappingFunction& definition, const std::vector<C
     document += "  </points>\n";
     document += "</" + std::string(kRootElement) + ">\n";
     return document;
-}
-
-// A coordinate as stored: it must be there, finite and inside [0,1].
-bool ReadCoordinate(const char* text, double& value) {
-    if (text == nullptr) return false;
-    value = ReadDouble(text);
-    return std::isfinite(value) && value >= 0.0 && value <= 1.0;
 }
 
 class ToneCurveReader : public DefinitionReader {
@@ -97,35 +90,25 @@ class ToneCurveReader : public DefinitionReader {
     }
 
     bool Complete() const { return state_ == kDone; }
-    // Why the points cannot make a curve; empty when they can.
-    std::string PointFault() const {
-        if (!pointFault_.empty()) return pointFault_;
-        if (curve_.points.size() < kMinPointCount) return "The curve has fewer than two points";
-        return {};
-    }
 
   private:
+    // The points are taken as stored, in any order and range; a coordinate
+    // that is missing reads as 0, as a number that is not there does.  No
+    // more points than a function can be sampled at.
     void ReadPoint(const char** attributes) {
-        const char* xText = nullptr;
-        const char* yText = nullptr;
-        ForEachAttribute(attributes, "x", [&](const char* value) { xText = value; });
-        ForEachAttribute(attributes, "y", [&](const char* value) { yText = value; });
-        CurvePoint point{0.0, 0.0};
-        const std::string number = std::to_string(curve_.points.size() + 1);
-        if (pointFault_.empty()) {
-            if (!ReadCoordinate(xText, point.x) || !ReadCoordinate(yText, point.y)) {
-                pointFault_ = "Point " + number + " needs x and y between 0 and 1";
-            } else if (!curve_.points.empty() && !(point.x > curve_.points.back().x)) {
-                pointFault_ = "Point " + number + " is out of order";
-            }
+        if (curve_.points.size() >= kMaxPointCount) {
+            Refuse("The curve has more than " + std::to_string(kMaxPointCount) + " points");
+            return;
         }
+        CurvePoint point{0.0, 0.0};
+        ForEachAttribute(attributes, "x", [&](const char* value) { point.x = ReadDouble(value); });
+        ForEachAttribute(attributes, "y", [&](const char* value) { point.y = ReadDouble(value); });
         curve_.points.push_back(point);
     }
 
     ToneCurve& curve_;
     State state_ = kStart;
     int counter_ = 0;
-    std::string pointFault_;
 };
 
 }  // namespace
@@ -144,13 +127,19 @@ bool ToneCurve::SaveFile(const std::string& folder, const std::string& name) {
 
 bool ToneCurve::LoadFile(const std::string& folder, const std::string& name, std::string& errorText) {
     ToneCurveReader reader(*this);
-    if (ParseDefinitionFile(vtsys::DefinitionPath(folder, name, kExtension), reader, errorText) ==
-        ParseOutcome::OpenFailed) {
+    const ParseOutcome outcome =
+        ParseDefinitionFile(vtsys::DefinitionPath(folder, name, kExtension), reader, errorText);
+    if (outcome == ParseOutcome::OpenFailed) {
         errorText = "Unable to open '" + name + "'";
         return false;
     }
-    if (reader.Complete() && !reader.PointFault().empty()) errorText = reader.PointFault();
-    if (!reader.Complete() || !reader.PointFault().empty()) {
+    bool loaded = outcome != ParseOutcome::Refused && reader.Complete();
+    // Without a segment there is nothing to interpolate.
+    if (loaded && points.size() < kMinPointCount) {
+        errorText = "The curve has fewer than two points";
+        loaded = false;
+    }
+    if (!loaded) {
         Reset();
         return false;
     }

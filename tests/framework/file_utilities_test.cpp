@@ -56,6 +56,23 @@ TEST(FileFindTest, ListsTheDefinitionsOfOneKind) {
     ListFilesByExtension((folder / "missing").c_str(), "krn", names);
     EXPECT_TRUE(names.empty());
 
+    // Every listed name opens the file it came from, also a name that is
+    // empty or looks like an extension itself.
+    const std::string odd = (folder / "odd").string() + "/";
+    std::filesystem::create_directories(odd);
+    const std::vector<std::string> files = {".krn", ".krn.krn", "a.b.krn", "x..krn", "..krn"};
+    for (const std::string& file : files)
+        std::ofstream(odd + file) << file;
+    ListFilesByExtension(odd.c_str(), "krn", names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"", ".", ".krn", "a.b", "x."}));
+    for (const std::string& name : names) {
+        std::ifstream opened(DefinitionPath(odd, name, "krn"));
+        std::string content;
+        opened >> content;
+        EXPECT_EQ(content, name + ".krn") << "the name \"" << name << "\"";
+    }
+
     FileSpec file((folder / "a.krn").string());
     std::string error = "stale";
     EXPECT_TRUE(file.DeleteFile(&error));

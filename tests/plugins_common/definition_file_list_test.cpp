@@ -87,6 +87,25 @@ TEST_F(DefinitionFileListTest, ASaveThatAddsALineKeepsTheRememberedLine) {
     list_.QuerySaveModified(false, [] { ADD_FAILURE() << "not modified: nothing to ask"; });
 }
 
+// A file named by the extension alone is the line of the empty name: it is
+// listed, and kept selected across the question before it is left.
+TEST_F(DefinitionFileListTest, TheEmptyNameIsALineOfItsOwn) {
+    std::ofstream(folder_ / ".thg") << "x";
+    list_.Fill(folder_.string() + "/");
+    EXPECT_EQ(Lines(), (QStringList{"", "<NEW THING>", "alpha", "Bravo", "charlie 1.5", "delta"}));
+    combo_->setCurrentIndex(combo_->findText("alpha"));
+    list_.MarkSelectedLoaded();
+    combo_->setCurrentIndex(0);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::No)->click();
+    });
+    list_.QuerySaveModified(true, [] { ADD_FAILURE() << "answered No"; });
+    EXPECT_EQ(combo_->currentIndex(), 0);
+    EXPECT_TRUE(list_.HasSelection());
+}
+
 TEST_F(DefinitionFileListTest, DeleteRemovesTheFilesLine) {
     combo_->setCurrentIndex(combo_->findText("charlie 1.5"));
     QTimer::singleShot(0, [] {

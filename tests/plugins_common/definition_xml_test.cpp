@@ -21,11 +21,13 @@ class Collector : public DefinitionReader {
     void OnStartElement(const char* name, const char** attributes) override {
         if (SameName(name, "v"))
             ForEachAttribute(attributes, "NAME", [&](const char* value) { names.push_back(value); });
+        if (names.size() > mostNames) Refuse("too many names");
     }
     void OnEndElement(const char*) override {}
     void OnCharacterData(std::string_view data) override { text.append(data); }
     std::vector<std::string> names;
     std::string text;
+    std::size_t mostNames = 1000;
 };
 
 class DefinitionXml : public ::testing::Test {
@@ -88,6 +90,19 @@ TEST_F(DefinitionXml, ParseErrorsAndMissingFilesAreTold) {
     error.clear();
     EXPECT_EQ(ParseDefinitionFile(path_.string() + ".missing", collector, error), ParseOutcome::OpenFailed);
     EXPECT_TRUE(error.empty());
+}
+
+// A refusal ends the reading at once: no further event, not even the
+// parse error that follows, and the refusal is the error text.
+TEST_F(DefinitionXml, ARefusalStopsTheReading) {
+    Collector collector;
+    collector.mostNames = 1;
+    std::string error;
+    EXPECT_EQ(Parse("<r><v name=\"a\"/><v name=\"b\"/>after<v name=\"c\"/><broken", collector, error),
+              ParseOutcome::Refused);
+    EXPECT_EQ(error, "too many names");
+    EXPECT_EQ(collector.names, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(collector.text, "");
 }
 
 TEST_F(DefinitionXml, AttributeNumbersReadAsTheCLibraryReadsThem) {

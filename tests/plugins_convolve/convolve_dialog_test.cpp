@@ -24,7 +24,9 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace qorv::convolve_test {
 namespace {
@@ -457,6 +459,156 @@ TEST_F(ConvolveDialogTest, SizeVariableAndBoundaryControlsFollowTheirRules) {
     });
     void* kept = nullptr;
     EXPECT_EQ(Process(*source, destination, &kept), 0);
+}
+
+// A file named by the extension alone is listed as the empty name, which
+// loads it and, deleted, removes it.
+TEST_F(ConvolveDialogTest, AFileNamedByItsExtensionAloneOpensFromItsLine) {
+    fs::copy_file(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Sharpen.krn", folder_ / ".krn");
+    fs::copy_file(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Median.krn", folder_ / ".krn.krn");
+    auto source = RandomPlane(8, 6, 4);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        QStringList lines;
+        for (int line = 0; line < kernels->count(); ++line)
+            lines << kernels->itemText(line);
+        EXPECT_EQ(lines, (QStringList{"", ".krn", "<NEW KERNEL>"}));
+        ChooseLine(dialog, kKernelCombo, ".krn");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");  // the median
+        EXPECT_TRUE(ById(dialog, kApplyButton)->isEnabled());
+        ChooseLine(dialog, kKernelCombo, "");
+        EXPECT_EQ(kernels->currentIndex(), 0);
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:");
+        ASSERT_TRUE(ById(dialog, kDeleteButton)->isEnabled());
+        WhenWindowOpens(MessageBox(), [](QWidget& box) {
+            static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+        });
+        Click(dialog, kDeleteButton);
+        EXPECT_FALSE(fs::exists(folder_ / ".krn"));
+        EXPECT_TRUE(fs::exists(folder_ / ".krn.krn"));
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        EXPECT_EQ(kernels->count(), 2);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+// A computed kernel's grid shows "N/A", which reads as no weight: its file
+// holds the weight 0, the same before and after an Apply.
+TEST_F(ConvolveDialogTest, AComputedKernelKeepsNoHiddenWeight) {
+    auto source = RandomPlane(8, 6, 6);
+    Plane destination(PlaneKind::Colour);
+    const auto editAndSave = [&](QWidget& dialog, const char* name, bool toComputed) {
+        WhenWindowOpens(Titled("Create Kernel"), [toComputed](QWidget& editor) {
+            if (toComputed) Click(editor, kComputedRadio);
+            EXPECT_EQ(ById<QTableWidget>(editor, kWeightGrid)->item(0, 0)->text(), "N/A");
+            Click(editor, kOkButton);
+        });
+        Click(dialog, kEditButton);
+        WhenWindowOpens(Titled("Save Kernel"), [name](QWidget& entry) {
+            TypeInto(entry, 10170, name);
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+    };
+    std::string before, after;
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        editAndSave(dialog, "before", true);
+        Click(dialog, kApplyButton);
+        editAndSave(dialog, "after", false);
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+    for (auto [name, text] : {std::pair{"before", &before}, std::pair{"after", &after}}) {
+        std::ifstream file(folder_ / (std::string(name) + ".krn"));
+        text->assign(std::istreambuf_iterator<char>(file), {});
+    }
+    EXPECT_NE(before.find("is-computed-mask=\"1\""), std::string::npos) << before;
+    EXPECT_NE(before.find("        <mask-constant val=\"0.000000\" />\n      </mask-constants>"),
+              std::string::npos)
+        << before;
+    EXPECT_EQ(after, before);
+}
+
+// A load whose programs do not compile returns to the new kernel whole: its
+// line, the variable rows, Apply and Delete.
+TEST_F(ConvolveDialogTest, ALoadThatDoesNotCompileReturnsToTheNewKernel) {
+    std::ifstream example(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Sharpen.krn");
+    const std::string sharpen{std::istreambuf_iterator<char>(example), {}};
+    std::string broken = sharpen;
+    broken.replace(broken.find("Val0)))"), 7, "Val0))");
+    std::ofstream(folder_ / "Sharpen.krn") << sharpen;
+    std::ofstream(folder_ / "unbalanced.krn") << broken;  // listed after Sharpen
+    auto source = RandomPlane(8, 6, 5);
+    Plane destination(PlaneKind::Colour);
+    std::string message;
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        ChooseLine(dialog, kKernelCombo, "Sharpen");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:");
+        WhenWindowOpens(MessageBox(), [&](QWidget& box) {
+            message = static_cast<QMessageBox&>(box).text().toStdString();
+            static_cast<QMessageBox&>(box).accept();
+        });
+        // One press down to the next line, which does not compile.
+        QTest::keyClick(kernels, Qt::Key_Down);
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");
+        EXPECT_FALSE(ById(dialog, kVariableSliders[0])->isEnabled());
+        EXPECT_FALSE(ById(dialog, kApplyButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kDeleteButton)->isEnabled());
+        EXPECT_FALSE(ById(dialog, kSaveButton)->isEnabled());
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+    EXPECT_EQ(message.rfind("Mask function #1 parse error:\n", 0), 0u) << message;
+}
+
+// The size trackbar is never disabled: a computed kernel enables the label
+// and the edit and brings the trackbar to 3; any other kernel disables the
+// two and leaves the trackbar where it stands.
+TEST_F(ConvolveDialogTest, TheSizeTrackbarStaysEnabledAndMovesOnlyForAComputedKernel) {
+    CopyExamples();
+    auto source = RandomPlane(8, 6, 7);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* size = ById<QAbstractSlider>(dialog, kKernelSizeSlider);
+        auto* sizeEdit = ById<QLineEdit>(dialog, kKernelSizeEdit);
+        auto* sizeLabel = ById(dialog, kKernelSizeLabel);
+        ASSERT_TRUE(size != nullptr && sizeEdit != nullptr && sizeLabel != nullptr);
+        EXPECT_TRUE(size->isEnabled());
+        EXPECT_FALSE(sizeLabel->isEnabled());
+        EXPECT_FALSE(sizeEdit->isEnabled());
+        // From line to line with one arrow press each, the trackbar taken to
+        // 9 with the keyboard before every press.
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        const struct {
+            Qt::Key key;
+            const char* line;
+            bool computed;
+        } steps[] = {
+            {Qt::Key_Down, "Gaussian blur", true}, {Qt::Key_Down, "Median", false},
+            {Qt::Key_Down, "Sharpen", false},      {Qt::Key_Up, "Median", false},
+            {Qt::Key_Up, "Gaussian blur", true},   {Qt::Key_Up, "<NEW KERNEL>", false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.line);
+            size->setFocus();
+            for (int press = 0; press < 3 && size->value() < 9; ++press)
+                QTest::keyClick(size, Qt::Key_Right);
+            kernels->setFocus();
+            QTest::keyClick(kernels, step.key);
+            ASSERT_EQ(kernels->currentText(), step.line);
+            EXPECT_TRUE(size->isEnabled());
+            EXPECT_EQ(size->value(), step.computed ? 3 : 9);
+            EXPECT_EQ(sizeLabel->isEnabled(), step.computed);
+            EXPECT_EQ(sizeEdit->isEnabled(), step.computed);
+            EXPECT_EQ(sizeEdit->text(), step.computed ? "3" : "");
+        }
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
 }
 
 // The editor on a new kernel: the grid, the cell operations, the masks, the

@@ -250,6 +250,35 @@ TEST_F(KernelFileTest, BrokenFilesResetTheKernel) {
     EXPECT_EQ(error, "Unable to open " + Folder() + "missing.krn");
 }
 
+// The masks of the reset kernel's file, count times over; with more than
+// the editor can make (99) the file is refused at the first mask too many,
+// before the rest of the file (here broken) is read.
+TEST_F(KernelFileTest, NoMoreMasksThanTheEditorCanMake) {
+    const std::string file = kResetKernelFile;
+    const std::size_t first = file.find("    <mask ");
+    const std::size_t last = file.find("  </masks>");
+    const std::string mask = file.substr(first, last - first);
+    const auto withMasks = [&](int count, const std::string& tail) {
+        std::string masks;
+        for (int index = 0; index < count; ++index)
+            masks += mask;
+        return file.substr(0, first) + masks + tail + file.substr(last);
+    };
+    Write("most", withMasks(99, ""));
+    KernelDefinition loaded;
+    std::string error;
+    ASSERT_TRUE(Load(loaded, "most", error)) << error;
+    EXPECT_EQ(loaded.masks.size(), 99u);
+
+    Write("too many", withMasks(100, "<broken"));
+    loaded.perRowText = "left over";
+    EXPECT_FALSE(loaded.Load(Folder(), "too many", error));
+    EXPECT_EQ(error, "The kernel has more than 99 masks");
+    EXPECT_EQ(loaded.name, kNewKernelName);
+    EXPECT_TRUE(loaded.perRowText.empty());
+    EXPECT_EQ(loaded.masks.size(), 1u);
+}
+
 TEST_F(KernelFileTest, ExtraConstantsChangeNothing) {
     std::string text = kResetKernelFile;
     const std::string constant = "        <mask-constant val=\"1.000000\" />\n";

@@ -193,5 +193,37 @@ TEST_F(PixelMapDialogTest, CompileErrorsAndAbandonedRunsAreShown) {
     EXPECT_TRUE(destination == *source);
 }
 
+// A load whose programs do not compile returns to the new mapping whole:
+// its line, the variable rows, Apply and Delete.
+TEST_F(PixelMapDialogTest, ALoadThatDoesNotCompileReturnsToTheNewMapping) {
+    const std::string gamma = ReadFile(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Gamma.pmf");
+    WriteFile(folder_.path() + "Gamma.pmf", gamma);
+    std::string broken = gamma;
+    broken.replace(broken.find("(div 1 gamma))"), 14, "(div 1 gamma)");
+    WriteFile(folder_.path() + "unbalanced.pmf", broken);  // listed after Gamma
+    auto source = ColourPlane(5, 4, TelltaleSamples(60, 25));
+    Plane destination(PlaneKind::Colour);
+    QString message;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* files = ById<QComboBox>(dialog, kFileCombo);
+        Pick(dialog, kFileCombo, "Gamma");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "gamma:");
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        // One press down to the next line, which does not compile.
+        AnswerMessage(QMessageBox::Ok, &message);
+        QTest::keyClick(files, Qt::Key_Down);
+        EXPECT_EQ(files->currentText(), "<NEW FUNCTION>");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");
+        EXPECT_FALSE(Enabled(dialog, kVariableSliders[0]));
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        EXPECT_FALSE(Enabled(dialog, kDeleteButton));
+        EXPECT_FALSE(Enabled(dialog, kSaveButton));
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, nullptr), 0);
+    EXPECT_EQ(message, "Compile error in 'per-pixel-function':\nUnbalanced parens!");
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() + "unbalanced.pmf"));
+}
+
 }  // namespace
 }  // namespace qorv::mapping_test

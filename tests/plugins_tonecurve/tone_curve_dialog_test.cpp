@@ -6,6 +6,8 @@
 #include "tests/plugins_pixelfn/dialog_driver.h"
 #include "tests/plugins_pixelfn/mapping_test_support.h"
 
+#include <QLabel>
+
 #include <filesystem>
 
 namespace qorv::mapping_test {
@@ -184,6 +186,49 @@ TEST_F(ToneCurveDialogTest, CurveFromAFunctionInTheEditor) {
     for (int i = 0; i <= 16; ++i)
         squares.push_back({i / 16.0, (i / 16.0) * (i / 16.0)});
     EXPECT_TRUE(destination == *MapGreen(*source, squares));
+}
+
+// A stored curve keeps its points as the file holds them, in any order and
+// range; a load whose function does not compile returns to the new
+// mapping whole: its line, the variable rows, Apply and Delete.
+TEST_F(ToneCurveDialogTest, LoadedCurvesKeepTheirPointsOrReturnToTheNewMapping) {
+    const std::vector<Point> wild = {{0, 0}, {0.7, 0.2}, {0.4, 1.4}, {1, 1}};
+    WriteFile(folder_.path() + "a wild curve.hmf",
+              "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+              "<qorv_tonecurve-hist-map-function version=\"1\"><variables/><function/><points>"
+              "<point x=\"0\" y=\"0\"/><point x=\"0.7\" y=\"0.2\"/><point x=\"0.4\" y=\"1.4\"/>"
+              "<point x=\"1\" y=\"1\"/></points></qorv_tonecurve-hist-map-function>\n");
+    const std::string sCurve = ReadFile(std::string(QORV_SOURCE_DIR) + "/examples/definitions/S curve.hmf");
+    WriteFile(folder_.path() + "S curve.hmf", sCurve);
+    std::string broken = sCurve;
+    broken.replace(broken.find("0.5)))))"), 8, "0.5))))");
+    WriteFile(folder_.path() + "unbalanced.hmf", broken);  // listed after S curve
+    auto source = ColourPlane(19, 13, TelltaleSamples(19 * 13 * 3, 35));
+    Plane destination(PlaneKind::Colour);
+    QString message;
+    WhenDialogOpens([&](QDialog& dialog) {
+        PickGreen(dialog);
+        auto* files = ById<QComboBox>(dialog, kFileCombo);
+        Pick(dialog, kFileCombo, "a wild curve");
+        ASSERT_EQ(files->currentText(), "a wild curve");
+        Click(dialog, kApplyButton);
+        EXPECT_TRUE(destination == *MapGreen(*source, wild));
+
+        Pick(dialog, kFileCombo, "S curve");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "steepness:");
+        // One press down to the next line, whose function does not compile.
+        AnswerMessage(QMessageBox::Ok, &message);
+        QTest::keyClick(files, Qt::Key_Down);
+        EXPECT_EQ(files->currentText(), "<NEW MAPPING>");
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "(unused):");
+        EXPECT_FALSE(Enabled(dialog, kVariableSliders[0]));
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        EXPECT_FALSE(Enabled(dialog, kDeleteButton));
+        EXPECT_FALSE(Enabled(dialog, kSaveButton));
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, nullptr), 0);
+    EXPECT_EQ(message, "Unbalanced parens!");
 }
 
 }  // namespace

@@ -82,6 +82,36 @@ TEST(ToneCurveModelTest, EvaluateInterpolatesLinearly) {
     EXPECT_EQ(curve.Evaluate(-0.1), 0.0);
 }
 
+// Curves as a file may hold them: the points in any order and range, and
+// numbers that are not numbers.
+struct StoredCurve {
+    const char* what;
+    Points points;
+};
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+const StoredCurve kStoredCurves[] = {
+    {"out of order", {{0, 0}, {0.8, 1}, {0.4, 0.2}, {1, 0.5}}},
+    {"falling x", {{1, 1}, {0.5, 0.5}, {0, 0}}},
+    {"equal x", {{0, 0.2}, {0.5, 0.1}, {0.5, 0.9}, {0.25, 0.7}, {1, 1}}},
+    {"outside the square", {{-0.5, 0.2}, {0.3, 1.9}, {0.6, -0.4}, {1.5, 0.1}}},
+    {"not numbers", {{0, 0}, {kNan, 0.5}, {0.3, kNan}, {0.6, 0.6}, {kInf, 0.2}, {1, 1}}},
+};
+
+TEST(ToneCurveModelTest, PointsInAnyOrderEvaluateAsTheWalkInOrder) {
+    for (const StoredCurve& stored : kStoredCurves) {
+        SCOPED_TRACE(stored.what);
+        const ToneCurve curve = CurveOf(stored.points);
+        for (int step = -8; step <= 40; ++step) {
+            const double v = step / 32.0;
+            const double expected = Interpolated(stored.points, v);
+            const double got = curve.Evaluate(v);
+            EXPECT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                << v << ": " << got << " for " << expected;
+        }
+    }
+}
+
 struct FunctionCase {
     const char* text;
     bool scale;
@@ -199,6 +229,11 @@ TEST_F(ToneCurveApplyTest, ManyPointsAgainstLinearInterpolationInsideTheWindow) 
     // A stored curve need not reach the ends: below its first point a
     // sample maps to 0, from its last point on to the full sample.
     ExpectApplied(CurveOf({{0.25, 0.3}, {0.5, 0.9}, {0.75, 0.6}}), 0.0, 1.0);
+    // Points in any order and range map as the walk in order finds them.
+    for (const StoredCurve& stored : kStoredCurves) {
+        SCOPED_TRACE(stored.what);
+        ExpectApplied(CurveOf(stored.points), 0.0, 1.0);
+    }
 }
 
 TEST_F(ToneCurveApplyTest, HostFailuresAndCancelFailTheApply) {
@@ -268,6 +303,13 @@ TEST_F(ToneCurveFileTest, HandEditedAndFunctionCurvesAreWrittenAsDocumented) {
     EXPECT_EQ(loaded.variables[0].name, "gain");
 }
 
+std::string PointLines(std::size_t count) {
+    std::string lines;
+    for (std::size_t i = 0; i < count; ++i)
+        lines += "<point x=\"" + std::to_string(double(i) / (count - 1)) + "\" y=\"0.5\"/>\n";
+    return lines;
+}
+
 TEST_F(ToneCurveFileTest, CurvesThatCannotBeMappedAreRefused) {
     const std::string root = "<qorv_tonecurve-hist-map-function version=\"1\"><variables/>";
     auto file = [&](const std::string& function, const std::string& points) {
@@ -278,24 +320,20 @@ TEST_F(ToneCurveFileTest, CurvesThatCannotBeMappedAreRefused) {
         const char* what;
         std::string bytes;
         bool loads;
+        const char* error;
     };
     const Case cases[] = {
-        {"two points, scale in capitals", file("<function clipOrScale=\"SCALE\"/>", ends), true},
-        {"one point", file("<function/>", "<point x=\"0\" y=\"0\"/>"), false},
-        {"out of order",
-         file("<function/>",
-              "<point x=\"0\" y=\"0\"/><point x=\"0.7\" y=\"0\"/>"
-              "<point x=\"0.5\" y=\"0\"/><point x=\"1\" y=\"1\"/>"),
-         false},
-        {"equal x",
-         file("<function/>", "<point x=\"0\" y=\"0\"/><point x=\"0\" y=\"0.5\"/><point x=\"1\" y=\"1\"/>"),
-         false},
-        {"missing y", file("<function/>", "<point x=\"0\"/><point x=\"1\" y=\"1\"/>"), false},
-        {"not finite", file("<function/>", "<point x=\"0\" y=\"nan\"/><point x=\"1\" y=\"1\"/>"), false},
-        {"outside [0,1]", file("<function/>", "<point x=\"0\" y=\"0\"/><point x=\"1\" y=\"1.5\"/>"), false},
-        {"no points element", head_ + root + "<function/></qorv_tonecurve-hist-map-function>", false},
+        {"two points, scale in capitals", file("<function clipOrScale=\"SCALE\"/>", ends), true, ""},
+        {"one point", file("<function/>", "<point x=\"0\" y=\"0\"/>"), false,
+         "The curve has fewer than two points"},
+        {"no points element", head_ + root + "<function/></qorv_tonecurve-hist-map-function>", false, ""},
         {"CR LF", file("<function clipOrScale=\"clip\">\r\n<![CDATA[\r\nVal\r\n]]>\r\n</function>", ends),
-         true},
+         true, ""},
+        // As many points as a function can be sampled at, and one more, which
+        // is refused before the rest of the file is read.
+        {"65536 points", file("<function/>", PointLines(65536)), true, ""},
+        {"65537 points", file("<function/>", PointLines(65537) + "<broken"), false,
+         "The curve has more than 65536 points"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,6 +341,7 @@ TEST_F(ToneCurveFileTest, CurvesThatCannotBeMappedAreRefused) {
         ToneCurve curve = CurveOf({{0, 0}, {0.3, 0.6}, {1, 1}});
         std::string error;
         ASSERT_EQ(curve.LoadFile(folder_.path(), "case", error), c.loads) << error;
+        EXPECT_EQ(error, c.error);
         EXPECT_EQ(curve.pointCount, curve.points.size());
         if (!c.loads) {
             EXPECT_EQ(curve.points, (Points{{0, 0}, {1, 1}}));
@@ -313,6 +352,48 @@ TEST_F(ToneCurveFileTest, CurvesThatCannotBeMappedAreRefused) {
     std::string error;
     EXPECT_FALSE(curve.LoadFile(folder_.path(), "absent", error));
     EXPECT_EQ(error, "Unable to open 'absent'");
+}
+
+// Neither the order nor the range of the points is tested; a coordinate
+// that is missing reads as 0.
+TEST_F(ToneCurveFileTest, PointsAreReadAsStored) {
+    const struct {
+        const char* what;
+        const char* points;
+        Points read;
+    } cases[] = {
+        {"out of order",
+         R"(<point x="0" y="0"/><point x="0.7" y="0"/><point x="0.5" y="0"/><point x="1" y="1"/>)",
+         {{0, 0}, {0.7, 0}, {0.5, 0}, {1, 1}}},
+        {"equal x",
+         R"(<point x="0" y="0"/><point x="0" y="0.5"/><point x="1" y="1"/>)",
+         {{0, 0}, {0, 0.5}, {1, 1}}},
+        {"outside [0,1]",
+         R"(<point x="-2" y="0"/><point x="1" y="1.5"/><point x="3e2" y="-7"/>)",
+         {{-2, 0}, {1, 1.5}, {300, -7}}},
+        {"missing coordinates",
+         R"(<point x="0.25"/><point y="0.75"/><point/>)",
+         {{0.25, 0}, {0, 0.75}, {0, 0}}},
+        {"not numbers", R"(<point x="0" y="nan"/><point x="inf" y="1"/>)", {{0, kNan}, {kInf, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("stored"),
+                  head_ +
+                      "<qorv_tonecurve-hist-map-function version=\"1\"><variables/><function/>"
+                      "<points>" +
+                      c.points + "</points></qorv_tonecurve-hist-map-function>");
+        ToneCurve curve;
+        std::string error;
+        ASSERT_TRUE(curve.LoadFile(folder_.path(), "stored", error)) << error;
+        EXPECT_EQ(curve.name, "stored");
+        ASSERT_EQ(curve.points.size(), c.read.size());
+        EXPECT_EQ(curve.pointCount, c.read.size());
+        for (std::size_t i = 0; i < c.read.size(); ++i) {
+            const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+            EXPECT_TRUE(same(curve.points[i].x, c.read[i].x) && same(curve.points[i].y, c.read[i].y)) << i;
+        }
+    }
 }
 
 TEST_F(ToneCurveFileTest, FailedSaveLeavesTheOldFileAndTakesTheName) {

@@ -81,7 +81,8 @@ class DefinitionFileList {
     // selected and becomes the loaded line.
     void Fill(const std::string& folder);
 
-    // The selected line's text; empty when none is selected.
+    // The selected line's text; empty when none is selected, and for the
+    // line of a file named by its extension alone.
     QString SelectedName() const;
     bool IsNewSelected() const { return SelectedName() == texts_.newName; }
     bool HasSelection() const { return combo_->currentIndex() >= 0; }
