@@ -177,8 +177,10 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     return accepted ? 1 : 0;
 }
 
-int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandle colour, ImageHandle) {
+int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
+                          ImageHandle) {
     if (!ValidIndex(index)) return 0;
+    if (!WithinPixelLimit(putWidth, putHeight)) return Failure("Image too large", 0);
     const int quantizer =
         FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
     if (quantizer == 0) return Failure("No color quantizer specified", 0);
@@ -188,14 +190,15 @@ int GifDocument::PutImage(int index, int, int, int, int, ImageHandle, ImageHandl
     const int bits = EffectiveBits(record.localPaletteBits);
     const int count = 1 << bits;
 
+    // The image is as large as the arguments say; the quantizer fills an
+    // index plane of that size, which is ours to make.
+    const auto width = static_cast<std::uint32_t>(putWidth);
+    const auto height = static_cast<std::uint32_t>(putHeight);
     WrappedBuffer<std::uint8_t> indices(Host());
     if (!indices.ok()) return Failure("Unable to register image", 0);
+    if (!indices.buffer().Resize(width, height)) throw std::bad_alloc();
     Palette palette;
     if (!QuantizeThroughHost(Host(), quantizer, colour, count, palette, indices.handle())) return 0;
-    // The quantizer sized the index plane like the colour plane: that is the
-    // size of the pixels put, whatever the arguments said.
-    const std::uint32_t width = indices.buffer().Width();
-    const std::uint32_t height = indices.buffer().Height();
     PixelRowBuffer<RgbByte> kept;
     if (!KeepColours(colour, width, height, kept)) return 0;
 
