@@ -135,6 +135,37 @@ TEST_F(LevelsDialogTest, ShiftAppliedAndCommitted) {
     EXPECT_EQ(ui_.progressEnds, 1);
 }
 
+// A host may give null for any output it does not want, the kept dialog
+// included: Commit then hands out nothing and still counts as done.
+TEST_F(LevelsDialogTest, NullOutputsAreOutputsNotWanted) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 1);
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        Plane destination(PlaneKind::Colour);
+        WhenDialogOpens([&](QDialog& dialog) {
+            ClickTimes(dialog, kIncrementButton, 6);
+            Click(dialog, kApplyButton);
+            Click(dialog, kCommitButton);
+        });
+        EXPECT_EQ(process_(nullptr, keep, 1, 0, source->handle(), nullptr, 0, nullptr, nullptr,
+                           destination.handle(), nullptr, nullptr),
+                  1);
+        const PlanePtr expected =
+            MapChannel(*source, kRed, [](Sample s) { return Shifted(s, 6, Window::OfBins(0, 255)); });
+        EXPECT_TRUE(destination == *expected);
+    }
+    for (const char* processor :
+         {"Qorv_Convolve", "Qorv_PixelFn", "Qorv_ToneCurve", "Qorv_Levels", "Qorv_Rescale", "Qorv_Canvas"}) {
+        SCOPED_TRACE(processor);
+        host::PluginLibrary& plugin =
+            processor == std::string("Qorv_Levels") ? *levels_ : host_->Load(PluginPath(processor));
+        auto info = plugin.Export<DllImageProcessorInfoFn>("dllImageProcessorInfo");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    }
+}
+
 TEST_F(LevelsDialogTest, DraggingInTheGraphSetsTheAmountOfRotate) {
     Load();
     PlanePtr source = RandomPlane(kWidth, kHeight, 2);
