@@ -272,6 +272,30 @@ TEST_F(LevelsDialogTest, ReverseInsideZonesSetByButtonsAndByMouse) {
     EXPECT_TRUE(destination == *expected);
 }
 
+// The plot's last column lies past the last bin's place: the high edge set
+// there is the last bin, and Reverse mirrors within [0, 1).
+TEST_F(LevelsDialogTest, HighEdgeSetAtThePlotsLastColumnIsTheLastBin) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 6);
+    source->Row<Sample>(0)[0] = 0x80000000u;
+    Plane destination(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        Click(dialog, kHighDownButton);
+        QWidget* graph = ById(dialog, kGraph);
+        DoubleClick(*graph, Qt::RightButton, {graph->width() - 6, graph->height() / 2});
+        EXPECT_FALSE(Enabled(dialog, kHighUpButton));
+        EXPECT_FALSE(Enabled(dialog, kRemoveZonesButton));
+        Click(dialog, kReverseButton);
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(Process(*source, destination).result, 1);
+    EXPECT_EQ(destination.Row<Sample>(0)[0], 0x7FFFFFFFu);
+    const PlanePtr expected =
+        MapChannel(*source, kRed, [](Sample s) { return Reversed(s, Window::OfBins(0, 255)); });
+    EXPECT_TRUE(destination == *expected);
+}
+
 TEST_F(LevelsDialogTest, LowEdgeSetByDoubleClickShiftsOnlyAboveIt) {
     Load();
     PlanePtr source = RandomPlane(kWidth, kHeight, 5);
