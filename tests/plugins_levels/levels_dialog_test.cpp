@@ -166,6 +166,34 @@ TEST_F(LevelsDialogTest, NullOutputsAreOutputsNotWanted) {
     }
 }
 
+// The component buffer is lent to the host for one operation at a time: a
+// kept dialog holds no wrapper between the calls of the host, and a wrap
+// that fails fails that repeat alone.
+TEST_F(LevelsDialogTest, AKeptDialogHoldsNoWrapperBetweenCalls) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 8);
+    Plane destination(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        ClickTimes(dialog, kIncrementButton, 4);
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    const std::size_t images = host::HostImage::LiveCount();
+    const Outcome outcome = Process(*source, destination, true);
+    ASSERT_EQ(outcome.result, 1);
+    EXPECT_EQ(host::HostImage::LiveCount(), images) << "a wrapper outlived the call";
+    PlanePtr further = RandomPlane(7, 5, 9);
+    Plane furtherDestination(PlaneKind::Colour);
+    const std::size_t withFurther = host::HostImage::LiveCount();
+    host_->faults().FailNthCallOf(kHostWrapBuffer, 1);
+    EXPECT_EQ(Next(outcome.kept, further.get(), &furtherDestination), -1);
+    EXPECT_EQ(Next(outcome.kept, further.get(), &furtherDestination), 1);
+    EXPECT_TRUE(furtherDestination ==
+                *MapChannel(*further, kRed, [](Sample s) { return Shifted(s, 4, Window::OfBins(0, 255)); }));
+    EXPECT_EQ(host::HostImage::LiveCount(), withFurther);
+    EXPECT_EQ(Finish(outcome.kept), 1);
+}
+
 TEST_F(LevelsDialogTest, DraggingInTheGraphSetsTheAmountOfRotate) {
     Load();
     PlanePtr source = RandomPlane(kWidth, kHeight, 2);
