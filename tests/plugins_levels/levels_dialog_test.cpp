@@ -541,6 +541,23 @@ TEST_F(LevelsDialogTest, RefusedRequestsShowNoDialog) {
     EXPECT_EQ(Process(*source, destination).result, -1);
     EXPECT_TRUE(destination == Plane(PlaneKind::Colour, 2, 2));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A definition folder too long for the configuration's buffer is no
+    // folder the processor could use.
+    host_.reset();
+    host_ = std::make_unique<host::Host>(host::HostConfig{256, "/" + std::string(kTextSize, 'd'), {}});
+    Load();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(Process(*source, destination).result, -1);
+    QCoreApplication::processEvents();  // the check above, when no dialog ran it
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(destination == Plane(PlaneKind::Colour, 2, 2));
 }
 
 }  // namespace
