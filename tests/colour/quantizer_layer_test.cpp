@@ -29,7 +29,9 @@ TEST_P(QuantizerLayerTest, NoColoursIsAFailureThatWritesNothing) {
 // A host's rows may change between the passes: a colour that was never
 // counted still maps to an entry of the palette.
 TEST_P(QuantizerLayerTest, AColourNeverCountedMapsToAFilledEntry) {
-    PlanePtr counted = MakeColourPlane(16, 4, [](int x, int) { return Widened({0, 0, static_cast<std::uint8_t>(x < 8 ? 0 : 255)}); });
+    PlanePtr counted = MakeColourPlane(16, 4, [](int x, int) {
+        return Widened({0, 0, static_cast<std::uint8_t>(x < 8 ? 0 : 255)});
+    });
     PlanePtr mapped = PhotoPlane(16, 4, 9);
     ChangingPlane colour(*counted, *mapped);
     Plane index(PlaneKind::Index, 16, 4);

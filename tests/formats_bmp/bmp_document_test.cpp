@@ -57,9 +57,9 @@ TEST_F(BmpDocumentTest, EveryPaletteSaveReadsBackAsPut) {
         for (int type = 0; type < 4; ++type)
             for (bool compressed : {false, true})
                 for (bool bottomUp : {true, false}) {
-                    SCOPED_TRACE(::testing::Message() << "depth " << depth << " header " << type
-                                                      << (compressed ? " compressed" : "")
-                                                      << (bottomUp ? "" : " top-down"));
+                    SCOPED_TRACE(::testing::Message()
+                                 << "depth " << depth << " header " << type
+                                 << (compressed ? " compressed" : "") << (bottomUp ? "" : " top-down"));
                     const RgbImage picture = Pattern(9, 5, depth == 1 ? 2 : 16);
                     const std::string path = PathOf("palette.bmp");
                     ASSERT_EQ(Save(path, picture, {type, depth, compressed, bottomUp}), 1);

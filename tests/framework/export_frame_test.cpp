@@ -80,9 +80,9 @@ TEST_F(ExportFrameTest, SecondInitFetchesAgainAndReportsTheSameIdentity) {
 
 TEST_F(ExportFrameTest, NullOutputsAreOutputsNotWanted) {
     auto init = plugin.Export<DllInitFn>("dllInit");
-    EXPECT_EQ(init(plugin.cookie(), Host::GetProc(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr),
-              1);
+    EXPECT_EQ(
+        init(plugin.cookie(), Host::GetProc(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
     EXPECT_EQ(EditDefaults("standard"), -1);
     EXPECT_EQ(plugin.Export<DllGetLastMessageFn>("dllGetLastMessage")(nullptr, nullptr), 1);
     EXPECT_EQ(Message().first, 2) << "the message is still there to read";
