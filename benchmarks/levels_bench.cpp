@@ -46,7 +46,7 @@ void RunApply(benchmark::State& state, levels::HistogramOperation mode, int amou
     }
     const double copy = bench::SecondsPerCopy(bench.source, bench.working);
     // A dialog keeps its component buffer from one Apply to the next.
-    levels::ComponentBuffer component(Host());
+    levels::ComponentBuffer component;
     double applied = 0;
     for (auto _ : state) {
         levels::AppliedSettings settings{256, 10, 245, kComponentGreen, mode, amount, {}};

@@ -107,7 +107,7 @@ void BM_ToneCurveApply(benchmark::State& state) {
         curve.pointCount = static_cast<std::uint32_t>(count);
     }
     // A dialog keeps its component buffer from one Apply to the next.
-    WrappedBuffer<Sample> component(Host());
+    PixelRowBuffer<Sample> component;
     TimeApplies(state, bench, [&] {
         return curve.ApplyToChannel(bench.source.handle(), bench.working.handle(), kComponentGreen,
                                     10 / 256.0, 246 / 256.0, &component);

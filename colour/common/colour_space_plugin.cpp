@@ -14,6 +14,7 @@ Pixel ReadPixel(const Sample* at) {
 }
 
 void WritePixel(const Pixel& pixel, Sample* at) {
+    if (at == nullptr) return;  // an output the host does not want
     at[0] = pixel[0];
     at[1] = pixel[1];
     at[2] = pixel[2];

@@ -8,6 +8,9 @@ namespace {
 constexpr int kKeptBits = 7;
 constexpr std::size_t kMemoSize = std::size_t{1} << (kChannels * kKeptBits);
 
+// The bits of a colour key that choose children: bits 7 to 1 of each primary.
+constexpr ColourKey kSelectingBits = 0xFEFEFE;
+
 std::size_t MemoSlot(ColourKey colour) {
     return (colour >> 17 & 0x7F) << 14 | (colour >> 9 & 0x7F) << 7 | (colour >> 1 & 0x7F);
 }
@@ -152,10 +155,47 @@ std::uint8_t OctreeQuantizer::FindIndex(ColourKey colour) const {
     NodeRef node = root_;
     int level = 0;
     while (!nodes_[node].isLeaf) {
-        node = nodes_[node].child[ChildIndex(colour, level)];
+        const NodeRef next = nodes_[node].child[ChildIndex(colour, level)];
+        // A colour that the counting pass never saw (the rows changed
+        // between the passes) leaves the tree here.
+        if (next == kNone) return NearestLeaf(node, colour);
+        node = next;
         ++level;
     }
     return nodes_[node].paletteIndex;
+}
+
+std::uint8_t OctreeQuantizer::NearestLeaf(NodeRef below, ColourKey colour) const {
+    // Bit 0 of a primary selects no leaf, so it takes no part here either:
+    // colours that share a memo slot share their answer.
+    const ColourKey kept = colour & kSelectingBits;
+    std::uint8_t best = 0;
+    long bestDistance = -1;
+    std::vector<NodeRef> pending{below};
+    while (!pending.empty()) {
+        const OctreeNode& node = nodes_[pending.back()];
+        pending.pop_back();
+        if (!node.isLeaf) {
+            for (NodeRef child : node.child)
+                if (child != kNone) pending.push_back(child);
+            continue;
+        }
+        const std::uint64_t pixels = node.pixelCount;
+        if (pixels == 0) continue;
+        const std::uint64_t sums[kChannels] = {node.sumR, node.sumG, node.sumB};
+        long distance = 0;
+        for (int channel = 0; channel < kChannels; ++channel) {
+            const long difference = static_cast<long>(sums[channel] / pixels) - KeyChannel(kept, channel);
+            distance += difference * difference;
+        }
+        // Equal distances go to the lower palette entry.
+        if (bestDistance < 0 || distance < bestDistance ||
+            (distance == bestDistance && node.paletteIndex < best)) {
+            best = node.paletteIndex;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace qorv

@@ -51,6 +51,9 @@ class OctreeQuantizer {
     bool ReduceTree();
     void BuildPalette(NodeRef node, PaletteEntry* palette, int& count);
     std::uint8_t FindIndex(ColourKey colour) const;
+    // The leaf below a node whose mean colour lies nearest to a colour; 0
+    // when the node has no leaf, as in a tree that counted no pixel.
+    std::uint8_t NearestLeaf(NodeRef below, ColourKey colour) const;
 
     unsigned colourCount_;
     int leafLevel_ = kLeafLevels;

@@ -249,6 +249,9 @@ bool BmpDocument::Quantize(std::uint32_t colours) {
 
     WrappedBuffer<std::uint8_t> indices(Host());
     if (!indices.ok()) return false;
+    // The quantizer writes into an index plane of the image's size; sizing
+    // it is ours, not the host's.
+    if (!indices.buffer().Resize(width, height)) throw std::bad_alloc();
     PaletteEntry entries[kMaxPaletteSize] = {};
     indexHeld = false;
     if (Host().quantize(quantizer, colourPlane, static_cast<int>(colours), entries, indices.handle()) == 0)

@@ -65,13 +65,14 @@ QORV_EXPORT int dllFileFormatInfo(std::uint8_t* formatId, char* defaultExt, char
                                   int* flag7, int* flag8) {
     return RunExport(kStyle, 0, [&] {
         const FormatDescriptors& descriptors = FormatDescriptorHook();
-        std::memcpy(formatId, descriptors.formatId.data(), descriptors.formatId.size());
+        if (formatId != nullptr)
+            std::memcpy(formatId, descriptors.formatId.data(), descriptors.formatId.size());
         CopyHostText(defaultExt, descriptors.defaultExtension);
         CopyHostText(extList, descriptors.extensionList);
-        *iconGroupId = descriptors.iconGroupId;
+        WriteOutput(iconGroupId, descriptors.iconGroupId);
         int* flags[] = {flag1, flag2, flag3, flag4, flag5, flag6, flag7, flag8};
         for (std::size_t i = 0; i < descriptors.flags.size(); ++i)
-            *flags[i] = descriptors.flags[i];
+            WriteOutput(flags[i], descriptors.flags[i]);
         return 1;
     });
 }
@@ -81,7 +82,7 @@ QORV_EXPORT int dllCreateImageDoc(HWND parent, int noDialog, int* docOut) {
         DocumentRegistry& registry = Registry();
         const std::uint32_t handle = ++registry.nextHandle;
         registry.documents[handle] = NewDocument();
-        *docOut = static_cast<int>(handle);
+        WriteOutput(docOut, handle);
         ImageDocument* document = registry.Find(static_cast<int>(handle));
         if (document == nullptr) return -1;
         return noDialog != 0 ? 1 : document->CreateNew(parent);
@@ -95,7 +96,7 @@ QORV_EXPORT int dllDestroyImageDoc(int doc) {
 
 QORV_EXPORT int dllGetNumImages(int doc, int* count) {
     return WithDocument(doc, 0, 0, [&](ImageDocument& document) {
-        *count = document.GetImageCount();
+        WriteOutput(count, document.GetImageCount());
         return 1;
     });
 }
@@ -106,7 +107,16 @@ QORV_EXPORT int dllSetNumImages(int doc, int count) {
 
 QORV_EXPORT int dllGetImageInfo(int doc, int index, int* width, int* height, int* isGray, int* hasAlpha) {
     return WithDocument(doc, 0, 0, [&](ImageDocument& document) {
-        return document.GetImageInfo(index, width, height, isGray, hasAlpha);
+        // The documents write every output: those not wanted land here.
+        int size[2] = {}, flags[2] = {};
+        const int result = document.GetImageInfo(index, &size[0], &size[1], &flags[0], &flags[1]);
+        if (result != 0) {
+            WriteOutput(width, size[0]);
+            WriteOutput(height, size[1]);
+            WriteOutput(isGray, flags[0]);
+            WriteOutput(hasAlpha, flags[1]);
+        }
+        return result;
     });
 }
 

@@ -183,10 +183,10 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     return accepted ? 1 : 0;
 }
 
-int GifDocument::PutImage(int index, int width, int height, int, int, ImageHandle, ImageHandle colour,
+int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
     if (!ValidIndex(index)) return 0;
-    if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), width, height))
+    if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
     const int quantizer =
         FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
@@ -197,16 +197,17 @@ int GifDocument::PutImage(int index, int width, int height, int, int, ImageHandl
     const int bits = EffectiveBits(record.localPaletteBits);
     const int count = 1 << bits;
 
+    // The image is as large as the arguments say; the quantizer fills an
+    // index plane of that size, which is ours to make.
+    const auto width = static_cast<std::uint32_t>(putWidth);
+    const auto height = static_cast<std::uint32_t>(putHeight);
     WrappedBuffer<std::uint8_t> indices(Host());
     if (!indices.ok()) return Failure("Unable to register image", 0);
+    if (!indices.buffer().Resize(width, height)) throw std::bad_alloc();
     Palette palette;
     if (!QuantizeThroughHost(Host(), quantizer, colour, count, palette, indices.handle())) return 0;
-    // The quantizer sized the index plane like the colour plane: that is the
-    // size of the pixels put, whatever the arguments said.
-    const std::uint32_t heldWidth = indices.buffer().Width();
-    const std::uint32_t heldHeight = indices.buffer().Height();
     PixelRowBuffer<RgbByte> kept;
-    if (!KeepColours(colour, heldWidth, heldHeight, kept)) return 0;
+    if (!KeepColours(colour, width, height, kept)) return 0;
 
     GifImage& image = data_.images[index];
     image.palette = std::move(palette);
@@ -218,8 +219,8 @@ int GifDocument::PutImage(int index, int width, int height, int, int, ImageHandl
     image.blank = false;
     image.relaxed = false;
     record.localPaletteBits = bits;
-    record.width = static_cast<int>(heldWidth);
-    record.height = static_cast<int>(heldHeight);
+    record.width = static_cast<int>(width);
+    record.height = static_cast<int>(height);
     if (canvasFollowsImages_) CoverImagesWithCanvas();
     return 1;
 }

@@ -247,7 +247,10 @@ class SaveFitter {
         WrappedBuffer<RgbSample> colours(host_);
         WrappedBuffer<std::uint8_t> indices(host_);
         if (!colours.ok() || !indices.ok()) return Failed("Unable to register image");
-        if (!colours.buffer().Resize(width, static_cast<std::uint32_t>(height))) throw std::bad_alloc();
+        // The quantizer writes into an index plane as large as the colours.
+        if (!colours.buffer().Resize(width, static_cast<std::uint32_t>(height)) ||
+            !indices.buffer().Resize(width, static_cast<std::uint32_t>(height)))
+            throw std::bad_alloc();
         std::uint32_t stacked = 0;
         for (const GifImage* image : images) {
             const std::uint32_t imageWidth = image->indices.Width();

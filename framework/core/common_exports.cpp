@@ -31,12 +31,12 @@ QORV_EXPORT int dllInit(HostCookie cookie, GetProcFn getProc, char* displayName,
         for (int index : identity.services)
             Host().Store(index, getProc != nullptr ? getProc(index) : nullptr);
         CopyHostText(displayName, identity.displayName);
-        *initOut1 = 1;
-        *initOut2 = identity.initOut2;
-        *kind = static_cast<int>(identity.kind);
-        *aboutPageId = identity.aboutPageId;
-        *initOut6 = identity.initOut6;
-        *initOut5 = 0;
+        WriteOutput(initOut1, 1);
+        WriteOutput(initOut2, identity.initOut2);
+        WriteOutput(kind, static_cast<int>(identity.kind));
+        WriteOutput(aboutPageId, identity.aboutPageId);
+        WriteOutput(initOut6, identity.initOut6);
+        WriteOutput(initOut5, 0);
         LifecycleHook(true);
         return 1;
     });
@@ -54,7 +54,7 @@ QORV_EXPORT int dllGetLastMessage(int* severity, char* text) {
         Style(), 0,
         [&] {
             const LastMessage& message = PluginLastMessage();
-            *severity = message.severity;
+            WriteOutput(severity, message.severity);
             CopyHostText(text, message.text);
             return 1;
         },

@@ -21,6 +21,7 @@ LastMessage& PluginLastMessage() {
 }
 
 void CopyHostText(char* destination, std::string_view text) {
+    if (destination == nullptr) return;  // an output the host does not want
     const std::size_t count = std::min<std::size_t>(text.size(), kTextSize);
     std::memcpy(destination, text.data(), count);
     std::memset(destination + count, 0, kTextSize - count);

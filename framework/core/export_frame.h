@@ -29,8 +29,16 @@ struct LastMessage {
 LastMessage& PluginLastMessage();
 
 // Copies text into a host buffer of kTextSize characters: at most that many
-// copied, the rest zero-filled, the last character always 0.
+// copied, the rest zero-filled, the last character always 0.  A null
+// destination is an output that the host does not want.
 void CopyHostText(char* destination, std::string_view text);
+
+// Writes one output of an export; a null pointer means that the host does
+// not want it.
+template <class T, class Value>
+void WriteOutput(T* destination, Value value) {
+    if (destination != nullptr) *destination = static_cast<T>(value);
+}
 
 // What a caught exception leaves as the message: the exception's own text
 // (the dialog-based plug-ins) or one fixed text (quantizers, colour spaces).

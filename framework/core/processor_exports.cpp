@@ -20,10 +20,10 @@ QORV_EXPORT int dllImageProcessorInfo(int* iconGroupId, int* flag1, int* flag2, 
                                       int* flag5, int* flag6, int* flag7) {
     return RunExport(ExceptionText::Own, 0, [&] {
         const ProcessorDescriptors& descriptors = ProcessorDescriptorHook();
-        *iconGroupId = descriptors.iconGroupId;
+        WriteOutput(iconGroupId, descriptors.iconGroupId);
         int* flags[] = {flag1, flag2, flag3, flag4, flag5, flag6, flag7};
         for (std::size_t i = 0; i < descriptors.flags.size(); ++i)
-            *flags[i] = descriptors.flags[i];
+            WriteOutput(flags[i], descriptors.flags[i]);
         return 1;
     });
 }

@@ -297,7 +297,9 @@ void CHistogramGraph::mouseDoubleClickEvent(QMouseEvent* event) {
     if (position.x() < plotRect.x() || position.x() > right || position.y() < plotRect.y() ||
         position.y() > bottom || !(xScale > 0.0))
         return;
-    const int bin = static_cast<int>((position.x() - xOrigin) / xScale);
+    // The last pixel columns lie past the last bin's place: a zone edge
+    // stays within the levels.
+    const int bin = std::min(static_cast<int>((position.x() - xOrigin) / xScale), levels_ - 1);
     // The window keeps at least three bins.
     if (left && bin + 1 < zoneHigh_) {
         zoneCallback(bin, zoneHigh_);

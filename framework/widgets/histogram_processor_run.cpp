@@ -23,8 +23,9 @@ int RunHistogramProcessorDialog(const ProcessRequest& request, const ProcessorDi
     std::unique_ptr<CProcessorDialog> dialog =
         makeDialog(request.parent, request.keepDialog, request.srcColour, request.dstColour);
     if (dialog->DoModal() != kIdOk) return 0;
-    *request.colourModified = 1;
-    if (request.keepDialog) {
+    WriteOutput(request.colourModified, 1);
+    // A host that gives no place for the dialog does not keep it.
+    if (request.keepDialog && request.dialogOut != nullptr) {
         // From now on the host's handle alone decides when the dialog goes,
         // not the window that it was opened over.
         dialog->setParent(nullptr);

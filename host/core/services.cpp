@@ -77,6 +77,8 @@ bool ForEachRowPair(HostImage& source, HostImage& destination, CopyRow&& copyRow
 int HostGetConfig(int* levels, char* text1, char* folder) {
     if (Fails(kHostGetConfig)) return 0;
     const HostConfig& config = TheHost().config();
+    // A folder cut to the buffer would name another folder: refused whole.
+    if (config.definitionFolder.size() >= kTextSize) return 0;
     if (levels != nullptr) *levels = config.histogramLevels;
     CopyText(text1, "", kTextSize);
     CopyText(folder, config.definitionFolder, kTextSize);
@@ -306,8 +308,8 @@ int HostGetPixel(ImageHandle handle, int y, int x, int boundaryMode, Sample cons
 
 // --- settings and progress ------------------------------------------------
 
-int HostReadSetting(HostCookie cookie, const char* key, const char* defaultValue, char* value) {
-    if (value != nullptr) CopyText(value, defaultValue != nullptr ? defaultValue : "", kSettingSize);
+// On failure the value is left as it was: the caller takes its default.
+int HostReadSetting(HostCookie cookie, const char* key, const char*, char* value) {
     if (Fails(kHostReadSetting)) return 0;
     PluginLibrary* plugin = PluginLibrary::FromCookie(cookie);
     if (plugin == nullptr || key == nullptr || value == nullptr) return 0;
@@ -362,7 +364,8 @@ int HostExpandPalette(int count, const PaletteEntry* palette, ImageHandle indexH
         return 0;
     const int width = index->Width();
     const int height = index->Height();
-    if (!colour->Resize(width, height) || colour->Width() != width || colour->Height() != height) return 0;
+    // The colour plane is the caller's to size; one that differs is refused.
+    if (colour->Width() != width || colour->Height() != height) return 0;
     for (int y = 0; y < height; ++y) {
         RowAccess<std::uint8_t> from(*index, y);
         RowAccess<Sample> to(*colour, y);
@@ -386,8 +389,11 @@ int HostQuantize(int quantizerId, ImageHandle colourHandle, int colourCount, Pal
     if (quantizerId < 1 || quantizerId > static_cast<int>(quantizers.size()) || colour == nullptr ||
         index == nullptr || palette == nullptr || colourCount < 0)
         return 0;
+    // The index plane is the caller's to size, as the quantizers take the
+    // size from the colour plane alone.
+    if (index->Width() != colour->Width() || index->Height() != colour->Height()) return 0;
     auto quantize = quantizers[quantizerId - 1]->Export<DllColorQuantizeFn>("dllColorQuantize");
-    if (quantize == nullptr || !index->Resize(colour->Width(), colour->Height())) return 0;
+    if (quantize == nullptr) return 0;
     return quantize(colourHandle, static_cast<unsigned>(colourCount), palette, indexHandle) != 0 ? 1 : 0;
 }
 

@@ -136,19 +136,18 @@ bool TransformComponent(ComponentBuffer& component, ImageHandle source, ImageHan
     ImageSize size;
     if (!GetImageSize(host, source, size)) return false;
     if (host.copyColorImage == nullptr || host.copyColorImage(source, 0, dst) == 0) return false;
-    if (!component.ok()) return false;
-    if (host.extractComponent == nullptr ||
-        host.extractComponent(componentId, dst, 0, component.handle()) == 0)
+    const WrappedBuffer<Sample> lent(host, component);
+    if (!lent.ok()) return false;
+    if (host.extractComponent == nullptr || host.extractComponent(componentId, dst, 0, lent.handle()) == 0)
         return false;
     const SampleWindow samples(window);
     for (int row = 0; row < size.height; ++row) {
-        LockedRow<Sample> locked = LockMonoRow(host, component.handle(), row);
+        LockedRow<Sample> locked = LockMonoRow(host, lent.handle(), row);
         if (!locked) return false;
         changeRow(locked.get(), size.width, samples);
         if (!StepProgress(host)) return false;
     }
-    return host.storeComponent != nullptr &&
-           host.storeComponent(componentId, dst, 0, component.handle()) != 0;
+    return host.storeComponent != nullptr && host.storeComponent(componentId, dst, 0, lent.handle()) != 0;
 }
 
 // TransformComponent with ChangeRow, and with ChangeRowInGroups.

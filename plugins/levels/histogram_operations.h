@@ -51,14 +51,15 @@ void ReverseHistogram(ImageHistogram& dst, const ImageHistogram& src, unsigned l
 void EqualizeHistogram(ImageHistogram& dst, const ImageHistogram& src, unsigned low, unsigned high,
                        std::uint32_t total);
 
-// The plug-in's buffer, lent to the host, in which a component is changed.
-// A dialog keeps one for all its Applies, so that only the first one takes
-// the memory.
-using ComponentBuffer = WrappedBuffer<Sample>;
+// The plug-in's buffer in which a component is changed, lent to the host
+// for one operation at a time.  A dialog keeps one for all its Applies, so
+// that only the first one takes the memory.
+using ComponentBuffer = PixelRowBuffer<Sample>;
 
 // Sample forms: dst becomes a copy of source with one component changed in
-// the window.  False when a host call is refused or the progress is
-// cancelled (one step per row); dst then holds the plain copy.
+// the window; component is wrapped for the operation and released at its
+// end.  False when a host call is refused or the progress is cancelled (one
+// step per row); dst then holds the plain copy.
 bool ShiftComponent(ComponentBuffer& component, ImageHandle source, ImageHandle dst, int componentId,
                     double shift, ValueWindow window);
 bool RotateComponent(ComponentBuffer& component, ImageHandle source, ImageHandle dst, int componentId,

@@ -215,9 +215,8 @@ bool CHistogramProcessingDialog::ApplyOperation(AppliedSettings& settings, bool 
                                                 ImageHandle srcColour, ImageHandle dstColour) {
     if (!doColour) return true;
     if (FindChannelIndex(settings.componentId) < 0) return true;
-    if (!component_ || !component_->ok()) component_ = std::make_unique<ComponentBuffer>(Host());
     const ImageHandle source = cumulative_ ? dstColour : srcColour;
-    return ApplyHistogramOperation(settings, *component_, srcColour, source, dstColour);
+    return ApplyHistogramOperation(settings, component_, srcColour, source, dstColour);
 }
 
 bool CHistogramProcessingDialog::ReapplyToImage(bool doColour, bool /*doAlpha*/, ImageHandle srcColour,

@@ -59,8 +59,9 @@ class CHistogramProcessingDialog : public CProcessorDialog {
     // The histogram of the current component from which previews start.
     ImageHistogram savedHistogram_;
     AppliedSettings applied_;
-    // Made at the first Apply and kept for the repeats.
-    std::unique_ptr<ComponentBuffer> component_;
+    // Sized at the first Apply and kept for the repeats; each operation
+    // lends it to the host anew.
+    ComponentBuffer component_;
 };
 
 }  // namespace qorv::levels

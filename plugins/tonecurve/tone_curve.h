@@ -107,10 +107,11 @@ class ToneCurve : public MappingFunction {
 
     // Copies source to destination and maps the component there, for the
     // samples whose value lies in [low, high); one progress step per row.
-    // The component goes through work, a wrapped buffer that a caller may
-    // keep from one Apply to the next; without one a buffer of its own.
+    // The component goes through work, a buffer that a caller may keep from
+    // one Apply to the next (without one, a buffer of its own); it is lent
+    // to the host for this call only.
     bool ApplyToChannel(ImageHandle source, ImageHandle destination, int componentId, double low, double high,
-                        WrappedBuffer<Sample>* work = nullptr) const;
+                        PixelRowBuffer<Sample>* work = nullptr) const;
 
     // The definition file folder/name.hmf.
     bool SaveFile(const std::string& folder, const std::string& name);

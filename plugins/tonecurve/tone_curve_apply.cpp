@@ -84,7 +84,7 @@ void MapRow(Sample* row, int width, const SegmentTable& table, double low, doubl
 }  // namespace
 
 bool ToneCurve::ApplyToChannel(ImageHandle source, ImageHandle destination, int componentId, double low,
-                               double high, WrappedBuffer<Sample>* work) const {
+                               double high, PixelRowBuffer<Sample>* work) const {
     const HostServices& host = Host();
     ImageSize size;
     if (!GetImageSize(host, source, size)) return false;
@@ -92,12 +92,9 @@ bool ToneCurve::ApplyToChannel(ImageHandle source, ImageHandle destination, int 
     if (source != destination &&
         (host.copyColorImage == nullptr || host.copyColorImage(source, 0, destination) == 0))
         return false;
-    std::unique_ptr<WrappedBuffer<Sample>> own;
-    if (work == nullptr) {
-        own = std::make_unique<WrappedBuffer<Sample>>(host);
-        work = own.get();
-    }
-    WrappedBuffer<Sample>& component = *work;
+    // Lent to the host for this operation only.
+    PixelRowBuffer<Sample> own;
+    const WrappedBuffer<Sample> component(host, work != nullptr ? *work : own);
     if (!component.ok()) return false;
     if (host.extractComponent == nullptr ||
         host.extractComponent(componentId, destination, 0, component.handle()) == 0)

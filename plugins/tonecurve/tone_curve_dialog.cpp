@@ -347,10 +347,9 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     progress.Begin(size.height, "", kProgressText);
     const double low = static_cast<double>(applySettings_.zoneLow) / applySettings_.levels;
     const double high = static_cast<double>(applySettings_.zoneHigh + 1) / applySettings_.levels;
-    // Kept from one Apply to the next, repeats included.
-    if (!work_) work_ = std::make_unique<WrappedBuffer<Sample>>(host);
+    // Its storage is kept from one Apply to the next, repeats included.
     if (!curve().ApplyToChannel(cumulative_ ? destination : source, destination, applySettings_.component,
-                                low, high, work_.get())) {
+                                low, high, &work_)) {
         if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
         return false;
     }

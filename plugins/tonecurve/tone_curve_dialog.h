@@ -83,7 +83,7 @@ class CToneCurveDialog : public CProcessorDialog {
     VariableSliderRows sliders_;
     DefinitionFileList files_;
     ApplySettings applySettings_;
-    std::unique_ptr<WrappedBuffer<Sample>> work_;
+    PixelRowBuffer<Sample> work_;
 };
 
 }  // namespace qorv::tonecurve

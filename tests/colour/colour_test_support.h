@@ -112,6 +112,27 @@ inline Quantized Quantize(const host::PluginLibrary& plugin, Plane& colour, unsi
     return out;
 }
 
+// A colour image whose rows change under the quantizer: the rows of first
+// until row 0 is asked for again (the next pass), then those of second.
+class ChangingPlane final : public host::HostImage {
+  public:
+    ChangingPlane(Plane& first, Plane& second) : first_(first), second_(second) {}
+    int Width() const override { return first_.Width(); }
+    int Height() const override { return first_.Height(); }
+    bool Holds(std::size_t pixelBytes) const override { return first_.Holds(pixelBytes); }
+    void* AcquireRow(int row) override {
+        if (row == 0) ++passes_;
+        return (passes_ > 1 ? second_ : first_).AcquireRow(row);
+    }
+    void ReleaseRow(int) override {}
+    bool Resize(int, int) override { return false; }
+
+  private:
+    Plane& first_;
+    Plane& second_;
+    int passes_ = 0;
+};
+
 // The 8-bit colour of a pixel by the narrowing rule.
 inline Bytes Narrowed(const Plane& colour, int x, int y) {
     const Sample* pixel = colour.Row<Sample>(y) + 3 * x;

@@ -73,6 +73,34 @@ TEST_F(OctreeTest, TheMostRecentNodeOfTheDeepestLevelFoldsFirst) {
     EXPECT_EQ(out.indices, (std::vector<std::uint8_t>{0, 1, 2, 2}));
 }
 
+// Where the walk down the tree meets a missing child, the pixel takes the
+// leaf below that node whose colour lies nearest.
+TEST_F(OctreeTest, AColourNeverCountedTakesTheNearestLeafReached) {
+    PlanePtr counted = ColoursInOrder({{0, 0, 0}, {255, 255, 255}, {255, 255, 255}});
+    struct Case {
+        const char* name;
+        Bytes colour;
+        Bytes entry;
+    };
+    const Case cases[] = {
+        {"leaves white's branch at level 3", {250, 240, 200}, {255, 255, 255}},
+        {"leaves at level 1, nearer black", {10, 200, 10}, {0, 0, 0}},
+        {"leaves at level 1, nearer white", {200, 200, 100}, {255, 255, 255}},
+    };
+    std::vector<Bytes> unseen;
+    for (const Case& pixel : cases)
+        unseen.push_back(pixel.colour);
+    PlanePtr mapped = ColoursInOrder(unseen);
+    ChangingPlane colour(*counted, *mapped);
+    Plane index(PlaneKind::Index, 3, 1);
+    std::vector<Bytes> palette(kMaxPaletteSize);
+    auto quantize = plugin.Export<DllColorQuantizeFn>("dllColorQuantize");
+    ASSERT_EQ(quantize(colour.handle(), 256, reinterpret_cast<PaletteEntry*>(palette.data()), index.handle()),
+              1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(palette[index.Row<std::uint8_t>(0)[i]], cases[i].entry) << cases[i].name;
+}
+
 TEST_F(OctreeTest, ColourSumsDoNotWrapOnALargeImage) {
     // 255 times more than 2^32 / 255 white pixels passes 32 bits.
     Plane colour(PlaneKind::Colour, 4200, 4020);

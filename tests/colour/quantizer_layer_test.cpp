@@ -26,6 +26,27 @@ TEST_P(QuantizerLayerTest, NoColoursIsAFailureThatWritesNothing) {
         EXPECT_EQ(entry[0], Quantized::kUntouched);
 }
 
+// A host's rows may change between the passes: a colour that was never
+// counted still maps to an entry of the palette.
+TEST_P(QuantizerLayerTest, AColourNeverCountedMapsToAFilledEntry) {
+    PlanePtr counted = MakeColourPlane(16, 4, [](int x, int) {
+        return Widened({0, 0, static_cast<std::uint8_t>(x < 8 ? 0 : 255)});
+    });
+    PlanePtr mapped = PhotoPlane(16, 4, 9);
+    ChangingPlane colour(*counted, *mapped);
+    Plane index(PlaneKind::Index, 16, 4);
+    std::vector<Bytes> palette(kMaxPaletteSize, {Quantized::kUntouched, 0, 0});
+    auto quantize = plugin().Export<DllColorQuantizeFn>("dllColorQuantize");
+    ASSERT_EQ(quantize(colour.handle(), 256, reinterpret_cast<PaletteEntry*>(palette.data()), index.handle()),
+              1);
+    const auto filled = static_cast<std::size_t>(
+        std::find(palette.begin(), palette.end(), Bytes{Quantized::kUntouched, 0, 0}) - palette.begin());
+    for (int y = 0; y < index.Height(); ++y)
+        for (int x = 0; x < index.Width(); ++x)
+            EXPECT_LT(index.Row<std::uint8_t>(y)[x], filled) << x << ", " << y;
+    EXPECT_EQ(colour.LockedRows(), 0);
+}
+
 TEST_P(QuantizerLayerTest, MoreColoursThanAPaletteHoldsIsAFullPalette) {
     PlanePtr image = RandomPlane(40, 30, 3, 16);
     Plane& colour = *image;

@@ -67,7 +67,8 @@ Case QuantizerRow(const std::string& library) {
             [library](Workspace& planes) {
                 const auto quantize = reinterpret_cast<HostQuantizeFn>(host::Host::GetProc()(kHostQuantize));
                 Plane& colour = planes.Source(PlaneKind::Colour, kWidth, kHeight, 1);
-                Plane& index = planes.Output(PlaneKind::Index);
+                // A host sizes the index plane; the quantizer only fills it.
+                Plane& index = planes.Output(PlaneKind::Index, kWidth, kHeight);
                 Bytes palette(3 * kMaxPaletteSize);
                 Outcome outcome;
                 outcome.result = quantize(QuantizerId(library), colour.handle(), kPaletteColours,

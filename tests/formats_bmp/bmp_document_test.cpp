@@ -50,6 +50,25 @@ TEST_F(BmpDocumentTest, NewImagesOfEveryDepthAreBlackAndReadable) {
     }
 }
 
+// The host sizes no index plane for the quantizer: every palette save, with
+// each header, compression and row order asked for, reads back as put.
+TEST_F(BmpDocumentTest, EveryPaletteSaveReadsBackAsPut) {
+    for (int depth : {1, 4, 8})
+        for (int type = 0; type < 4; ++type)
+            for (bool compressed : {false, true})
+                for (bool bottomUp : {true, false}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << "depth " << depth << " header " << type
+                                 << (compressed ? " compressed" : "") << (bottomUp ? "" : " top-down"));
+                    const RgbImage picture = Pattern(9, 5, depth == 1 ? 2 : 16);
+                    const std::string path = PathOf("palette.bmp");
+                    ASSERT_EQ(Save(path, picture, {type, depth, compressed, bottomUp}), 1);
+                    RgbImage back;
+                    ASSERT_EQ(Load(path, back), 1);
+                    EXPECT_EQ(back, picture);
+                }
+}
+
 TEST_F(BmpDocumentTest, SamplesNarrowByTruncation) {
     Store({1, 24});
     const int doc = NewDocument();

@@ -202,7 +202,10 @@ int GifPluginTest::ImageCount(int doc) {
 }
 
 Picture GifPluginTest::Pixels(int doc, int index, int* result) {
-    host::Plane colour(host::PlaneKind::Colour);
+    // As a host does: a plane of the size that the image reports.
+    int width = 0, height = 0, gray = 0, alpha = 0;
+    Export<DllGetImageInfoFn>("dllGetImageInfo")(doc, index, &width, &height, &gray, &alpha);
+    host::Plane colour(host::PlaneKind::Colour, width, height);
     const int got =
         Export<DllGetImageDataFn>("dllGetImageData")(doc, index, nullptr, colour.handle(), nullptr);
     if (result != nullptr) *result = got;

@@ -78,6 +78,16 @@ TEST_F(ExportFrameTest, SecondInitFetchesAgainAndReportsTheSameIdentity) {
     EXPECT_EQ(EditDefaults(""), 1) << "services fetched again still work";
 }
 
+TEST_F(ExportFrameTest, NullOutputsAreOutputsNotWanted) {
+    auto init = plugin.Export<DllInitFn>("dllInit");
+    EXPECT_EQ(
+        init(plugin.cookie(), Host::GetProc(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        1);
+    EXPECT_EQ(EditDefaults("standard"), -1);
+    EXPECT_EQ(plugin.Export<DllGetLastMessageFn>("dllGetLastMessage")(nullptr, nullptr), 1);
+    EXPECT_EQ(Message().first, 2) << "the message is still there to read";
+}
+
 TEST_F(ExportFrameTest, ExportsOnlyItsInterface) {
     EXPECT_NE(plugin.Symbol("dllInit"), nullptr);
     EXPECT_NE(plugin.Symbol("qorvFindResource"), nullptr);

@@ -100,6 +100,14 @@ TEST(HistogramGraph, DoubleClicksAskForZoneEdgesAndDragsReportMovement) {
     view.Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, {6 + 2 * 11 + 1, 50});
     EXPECT_EQ(zones, (std::vector<std::pair<int, int>>{{30, 100}, {10, 60}}));
 
+    // The last two columns of the plot lie past bin 255's place; the edge
+    // they give is the last bin.
+    zones.clear();
+    view.graph.SetZones(10, 100);
+    for (int x : {6 + 2 * kLevels - 1, 6 + 2 * kLevels, 6 + 2 * kLevels + 1})
+        view.Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, {x, 50});
+    EXPECT_EQ(zones, (std::vector<std::pair<int, int>>(3, {10, kLevels - 1})));
+
     std::vector<std::pair<int, int>> moves;
     view.graph.dragCallback = [&](int dx, int dy) { moves.emplace_back(dx, dy); };
     view.Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {100, 50});

@@ -121,11 +121,73 @@ TEST_F(ServicesTest, ExpandPaletteGivesBlackPastThePalette) {
     index.Row<std::uint8_t>(0)[1] = 1;
     index.Row<std::uint8_t>(0)[2] = 200;
     const PaletteEntry palette[2] = {{255, 0, 1}, {2, 128, 255}};
-    Plane colour(PlaneKind::Colour);
+    Plane colour(PlaneKind::Colour, 3, 1);
     ASSERT_EQ(services.expandPalette(2, palette, index.handle(), colour.handle()), 1);
     const Sample* pixels = colour.Row<Sample>(0);
     const Sample expected[9] = {0xFFFFFFFFu, 0, 0x01010101u, 0x02020202u, 0x80808080u, 0xFFFFFFFFu, 0, 0, 0};
     EXPECT_TRUE(std::equal(pixels, pixels + 9, expected));
+}
+
+// The host sizes no plane that a plug-in hands it to fill, beyond what the
+// services promise: a plane of the wrong size is refused and left alone, so
+// that a plug-in that forgot to size one fails here as with any host.
+TEST_F(ServicesTest, PlanesToFillMustHaveTheSourcesSize) {
+    PluginLibrary& octree = host.Load(QORV_PLUGIN_DIR "/Qorv_Octree.so");
+    ASSERT_EQ(host.quantizers().front(), &octree);
+    Plane colour(PlaneKind::Colour, 3, 2);
+    Plane index(PlaneKind::Index, 3, 2);
+    PaletteEntry palette[kMaxPaletteSize] = {};
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int expected;
+    };
+    const Case cases[] = {{"empty", 0, 0, 0}, {"narrower", 2, 2, 0}, {"taller", 3, 3, 0}, {"same", 3, 2, 1}};
+    for (const Case& plane : cases) {
+        SCOPED_TRACE(plane.name);
+        Plane indices(PlaneKind::Index, plane.width, plane.height);
+        EXPECT_EQ(services.quantize(1, colour.handle(), 4, palette, indices.handle()), plane.expected);
+        EXPECT_EQ(indices.Width(), plane.width);
+        EXPECT_EQ(indices.Height(), plane.height);
+        Plane expanded(PlaneKind::Colour, plane.width, plane.height);
+        EXPECT_EQ(services.expandPalette(1, palette, index.handle(), expanded.handle()), plane.expected);
+        EXPECT_EQ(expanded.Width(), plane.width);
+        EXPECT_EQ(expanded.Height(), plane.height);
+    }
+}
+
+TEST_F(ServicesTest, AFailedSettingReadLeavesTheValueToTheCaller) {
+    char value[kSettingSize] = "as it was";
+    int notAPlugin = 0;
+    EXPECT_EQ(services.readSetting(&notAPlugin, "DefWid", "640", value), 0);
+    EXPECT_STREQ(value, "as it was");
+}
+
+// A definition folder is whole or not at all: one cut to the buffer names
+// another folder.
+TEST(HostConfigTest, AFolderLongerThanTheBufferFailsTheService) {
+    struct Case {
+        std::size_t length;
+        int expected;
+    };
+    for (const Case& folder : {Case{1, 1}, Case{kTextSize - 1, 1}, Case{kTextSize, 0}, Case{400, 0}}) {
+        SCOPED_TRACE(folder.length);
+        std::string path(folder.length, 'd');
+        path.front() = '/';
+        Host host(HostConfig{256, path, {}});
+        const auto getConfig = reinterpret_cast<HostGetConfigFn>(Host::GetProc()(kHostGetConfig));
+        int levels = 0;
+        char text1[kTextSize] = {};
+        char got[kTextSize] = "untouched";
+        ASSERT_EQ(getConfig(&levels, text1, got), folder.expected);
+        if (folder.expected == 1) {
+            EXPECT_EQ(got, path);
+            EXPECT_EQ(levels, 256);
+        } else {
+            EXPECT_STREQ(got, "untouched");
+        }
+    }
 }
 
 TEST_F(ServicesTest, ComponentListStartsWithThePrimaries) {

@@ -135,6 +135,65 @@ TEST_F(LevelsDialogTest, ShiftAppliedAndCommitted) {
     EXPECT_EQ(ui_.progressEnds, 1);
 }
 
+// A host may give null for any output it does not want, the kept dialog
+// included: Commit then hands out nothing and still counts as done.
+TEST_F(LevelsDialogTest, NullOutputsAreOutputsNotWanted) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 1);
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        Plane destination(PlaneKind::Colour);
+        WhenDialogOpens([&](QDialog& dialog) {
+            ClickTimes(dialog, kIncrementButton, 6);
+            Click(dialog, kApplyButton);
+            Click(dialog, kCommitButton);
+        });
+        EXPECT_EQ(process_(nullptr, keep, 1, 0, source->handle(), nullptr, 0, nullptr, nullptr,
+                           destination.handle(), nullptr, nullptr),
+                  1);
+        const PlanePtr expected =
+            MapChannel(*source, kRed, [](Sample s) { return Shifted(s, 6, Window::OfBins(0, 255)); });
+        EXPECT_TRUE(destination == *expected);
+    }
+    for (const char* processor :
+         {"Qorv_Convolve", "Qorv_PixelFn", "Qorv_ToneCurve", "Qorv_Levels", "Qorv_Rescale", "Qorv_Canvas"}) {
+        SCOPED_TRACE(processor);
+        host::PluginLibrary& plugin =
+            processor == std::string("Qorv_Levels") ? *levels_ : host_->Load(PluginPath(processor));
+        auto info = plugin.Export<DllImageProcessorInfoFn>("dllImageProcessorInfo");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+    }
+}
+
+// The component buffer is lent to the host for one operation at a time: a
+// kept dialog holds no wrapper between the calls of the host, and a wrap
+// that fails fails that repeat alone.
+TEST_F(LevelsDialogTest, AKeptDialogHoldsNoWrapperBetweenCalls) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 8);
+    Plane destination(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        ClickTimes(dialog, kIncrementButton, 4);
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    const std::size_t images = host::HostImage::LiveCount();
+    const Outcome outcome = Process(*source, destination, true);
+    ASSERT_EQ(outcome.result, 1);
+    EXPECT_EQ(host::HostImage::LiveCount(), images) << "a wrapper outlived the call";
+    PlanePtr further = RandomPlane(7, 5, 9);
+    Plane furtherDestination(PlaneKind::Colour);
+    const std::size_t withFurther = host::HostImage::LiveCount();
+    host_->faults().FailNthCallOf(kHostWrapBuffer, 1);
+    EXPECT_EQ(Next(outcome.kept, further.get(), &furtherDestination), -1);
+    EXPECT_EQ(Next(outcome.kept, further.get(), &furtherDestination), 1);
+    EXPECT_TRUE(furtherDestination ==
+                *MapChannel(*further, kRed, [](Sample s) { return Shifted(s, 4, Window::OfBins(0, 255)); }));
+    EXPECT_EQ(host::HostImage::LiveCount(), withFurther);
+    EXPECT_EQ(Finish(outcome.kept), 1);
+}
+
 TEST_F(LevelsDialogTest, DraggingInTheGraphSetsTheAmountOfRotate) {
     Load();
     PlanePtr source = RandomPlane(kWidth, kHeight, 2);
@@ -238,6 +297,30 @@ TEST_F(LevelsDialogTest, ReverseInsideZonesSetByButtonsAndByMouse) {
     ASSERT_EQ(Process(*source, destination).result, 1);
     const PlanePtr expected =
         MapChannel(*source, kRed, [](Sample s) { return Reversed(s, Window::OfBins(11, 200)); });
+    EXPECT_TRUE(destination == *expected);
+}
+
+// The plot's last column lies past the last bin's place: the high edge set
+// there is the last bin, and Reverse mirrors within [0, 1).
+TEST_F(LevelsDialogTest, HighEdgeSetAtThePlotsLastColumnIsTheLastBin) {
+    Load();
+    PlanePtr source = RandomPlane(kWidth, kHeight, 6);
+    source->Row<Sample>(0)[0] = 0x80000000u;
+    Plane destination(PlaneKind::Colour);
+    WhenDialogOpens([&](QDialog& dialog) {
+        Click(dialog, kHighDownButton);
+        QWidget* graph = ById(dialog, kGraph);
+        DoubleClick(*graph, Qt::RightButton, {graph->width() - 6, graph->height() / 2});
+        EXPECT_FALSE(Enabled(dialog, kHighUpButton));
+        EXPECT_FALSE(Enabled(dialog, kRemoveZonesButton));
+        Click(dialog, kReverseButton);
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(Process(*source, destination).result, 1);
+    EXPECT_EQ(destination.Row<Sample>(0)[0], 0x7FFFFFFFu);
+    const PlanePtr expected =
+        MapChannel(*source, kRed, [](Sample s) { return Reversed(s, Window::OfBins(0, 255)); });
     EXPECT_TRUE(destination == *expected);
 }
 
@@ -458,6 +541,23 @@ TEST_F(LevelsDialogTest, RefusedRequestsShowNoDialog) {
     EXPECT_EQ(Process(*source, destination).result, -1);
     EXPECT_TRUE(destination == Plane(PlaneKind::Colour, 2, 2));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A definition folder too long for the configuration's buffer is no
+    // folder the processor could use.
+    host_.reset();
+    host_ = std::make_unique<host::Host>(host::HostConfig{256, "/" + std::string(kTextSize, 'd'), {}});
+    Load();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(Process(*source, destination).result, -1);
+    QCoreApplication::processEvents();  // the check above, when no dialog ran it
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(destination == Plane(PlaneKind::Colour, 2, 2));
 }
 
 }  // namespace

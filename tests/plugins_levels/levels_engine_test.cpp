@@ -185,7 +185,7 @@ TEST_F(LevelsSamples, ValuesStayInsideTheirWindow) {
     std::copy(std::begin(pixels), std::end(pixels), row);
     const Window window = Window::OfBins(246, 255);
     const levels::ValueWindow values = levels::WindowOfBins(246, 255, kLevels);
-    levels::ComponentBuffer component(Host());
+    levels::ComponentBuffer component;
     Plane shifted(PlaneKind::Colour);
     ASSERT_TRUE(levels::ShiftComponent(component, source.handle(), shifted.handle(), kComponentRed,
                                        10.0 / kLevels, values));
@@ -280,7 +280,7 @@ TEST_F(LevelsSamples, EveryOperationMatchesItsDefinitionAcrossTheRow) {
              },
              [&](Sample sample) { return Equalized(sample, map, window); }},
         };
-        levels::ComponentBuffer component(Host());
+        levels::ComponentBuffer component;
         for (const Operation& operation : operations) {
             SCOPED_TRACE(operation.name);
             Plane result(PlaneKind::Colour);
@@ -313,7 +313,7 @@ TEST_F(LevelsSamples, RefusedServicesAndCancelFailAndLeaveThePlainCopy) {
         Plane destination(PlaneKind::Colour);
         host_.faults().Clear();
         failure.arrange(host_.faults());
-        levels::ComponentBuffer component(Host());
+        levels::ComponentBuffer component;
         EXPECT_FALSE(levels::ShiftComponent(component, source->handle(), destination.handle(), kComponentRed,
                                             0.25, all));
         if (failure.copied) {

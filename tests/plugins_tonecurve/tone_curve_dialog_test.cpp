@@ -138,6 +138,41 @@ TEST_F(ToneCurveDialogTest, DragAPointApplySaveLoadAndRepeat) {
     EXPECT_TRUE(again == *MapGreen(*source, {{0, 0}, {0.507812, 0.511719}, {1, 1}}));
 }
 
+// The component buffer is lent to the host for one Apply at a time: a wrap
+// that fails fails that Apply alone, and a kept dialog holds no wrapper
+// between the calls of the host.
+TEST_F(ToneCurveDialogTest, AFailedWrapFailsOnlyItsOwnApply) {
+    auto source = ColourPlane(23, 17, TelltaleSamples(23 * 17 * 3, 33));
+    Plane destination(PlaneKind::Colour);
+    const std::vector<Point> lowered = {{0, 0}, {1, 1 - 1.0 / 256}};
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        PickGreen(dialog);
+        Click(dialog, kPreviousPointButton);  // the last point
+        Click(dialog, kMoveDownButton);
+        host_->faults().FailNthCallOf(kHostWrapBuffer, 1);
+        Click(dialog, kApplyButton);
+        EXPECT_TRUE(destination == *source) << "the failed Apply leaves the source";
+        EXPECT_FALSE(Enabled(dialog, kCommitButton));
+        Click(dialog, kApplyButton);
+        EXPECT_TRUE(destination == *MapGreen(*source, lowered));
+        AnswerMessage(QMessageBox::No);  // leaving the modified curve unsaved
+        Click(dialog, kCommitButton);
+    });
+    const std::size_t images = host::HostImage::LiveCount();
+    ASSERT_EQ(exports_.Process(*source, destination, true, &kept), 1);
+    EXPECT_EQ(host::HostImage::LiveCount(), images) << "a wrapper outlived the call";
+    auto further = ColourPlane(9, 5, TelltaleSamples(9 * 5 * 3, 34));
+    Plane furtherDestination(PlaneKind::Colour);
+    const std::size_t withFurther = host::HostImage::LiveCount();
+    host_->faults().FailNthCallOf(kHostWrapBuffer, 1);
+    EXPECT_EQ(exports_.Next(kept, *further, furtherDestination), -1);
+    EXPECT_EQ(exports_.Next(kept, *further, furtherDestination), 1);
+    EXPECT_TRUE(furtherDestination == *MapGreen(*further, lowered));
+    EXPECT_EQ(host::HostImage::LiveCount(), withFurther);
+    EXPECT_EQ(exports_.Finish(kept), 1);
+}
+
 TEST_F(ToneCurveDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {
     ExpectButtonLooks(exports_,
                       {{kAddPointButton, "Add Point"},

@@ -24,9 +24,9 @@ using namespace qorv;
 QORV_EXPORT int dllViewerInfo(int* iconGroupId1, int* iconGroupId2, int* outputKind) {
     return RunExport(kStyle, 0, [&] {
         const ViewerDescriptors& descriptors = ViewerDescriptorHook();
-        *iconGroupId1 = descriptors.iconGroupId1;
-        *iconGroupId2 = descriptors.iconGroupId2;
-        *outputKind = static_cast<int>(descriptors.outputKind);
+        WriteOutput(iconGroupId1, descriptors.iconGroupId1);
+        WriteOutput(iconGroupId2, descriptors.iconGroupId2);
+        WriteOutput(outputKind, static_cast<int>(descriptors.outputKind));
         return 1;
     });
 }
