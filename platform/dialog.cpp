@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -13,6 +14,11 @@
 
 namespace qorv {
 namespace {
+
+bool IsEnterKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
 
 QString FailureText(const std::exception_ptr& failure) {
     try {
@@ -111,6 +117,17 @@ void CDialog::MapFocusLost(QWidget* control, std::function<void()> handler) {
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && IsEnterKey(*static_cast<QKeyEvent*>(event))) {
+        // Enter in a field whose value is taken when it is left takes the
+        // value the same way, and presses no button: the dialog goes on with
+        // the value the field shows.
+        const auto found = focusLostHandlers_.find(watched);
+        if (found != focusLostHandlers_.end()) {
+            event->accept();
+            Guard(found->second);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto found = focusLostHandlers_.find(watched);
         if (found != focusLostHandlers_.end() &&

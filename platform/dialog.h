@@ -73,7 +73,8 @@ class CDialog : public QDialog {
     // when the user causes them, never when the program sets a state; a text
     // change also when the program sets the text (through SetEditText), even
     // to the same text; focus lost when the focus goes to another control or
-    // the window is deactivated, before the click that took the focus away.
+    // the window is deactivated, before the click that took the focus away,
+    // and Enter in such a control, which then presses no button.
     void MapClick(QAbstractButton* button, std::function<void()> handler);
     void MapSelChange(QComboBox* combo, std::function<void()> handler);
     // handler(action, position): the slider's QAbstractSlider::SliderAction

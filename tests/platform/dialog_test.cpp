@@ -223,6 +223,26 @@ TEST_F(DialogTest, FocusLostComesBeforeTheClickThatTookTheFocus) {
     }
 }
 
+// Enter in a field whose value is taken when it is left takes it the same
+// way and leaves the dialog open; elsewhere Enter presses the default button.
+TEST_F(DialogTest, EnterInAFocusLostFieldTakesItsValueAndPressesNoButton) {
+    LoggingDialog dialog;
+    const int result = RunModal(dialog, [&] {
+        dialog.edit.setFocus();
+        dialog.log.clear();
+        QTest::keyClicks(&dialog.edit, "1");
+        QTest::keyClick(&dialog.edit, Qt::Key_Return);
+        QTest::keyClick(&dialog.edit, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(dialog.log, (std::vector<std::string>{"text:1", "focus lost", "focus lost"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.edit.hasFocus());
+        dialog.combo.setFocus();
+        QTest::keyClick(&dialog.combo, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dialog.text, "1");
+}
+
 TEST_F(DialogTest, DestroyingTheDialogReportsNoFocusLost) {
     int reports = 0;
     {

@@ -181,6 +181,38 @@ TEST_F(PixelMapDialogTest, LongNamesReadFromAFileStayWhole) {
     EXPECT_NE(text.find(R"(name="brightnessgain")"), std::string::npos) << text;
 }
 
+// After an Apply, a value typed into a variable's field and Enter: the
+// value is taken, the dialog stays, and the next Apply uses it.
+TEST_F(PixelMapDialogTest, EnterInAValueFieldTakesTheValue) {
+    auto source = ColourPlane(6, 5, TelltaleSamples(6 * 5 * 3, 31));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(min 1 (mul gain val))", true);
+        Click(dialog, kEditButton);
+        Click(dialog, kApplyButton);
+        auto* field = ById<QLineEdit>(dialog, kVariableEdits[0]);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0.5");
+        // Were Enter to press Commit, its save question would wait for an
+        // answer: it gets one, and the check below ends the run.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();  // the answer goes now, whether asked for or not
+        ASSERT_TRUE(dialog.isVisible()) << "Enter in the field does not end the dialog";
+        EXPECT_EQ(ById<QAbstractSlider>(dialog, kVariableSliders[0])->value(), 25);
+        Click(dialog, kApplyButton);
+        AnswerMessage(QMessageBox::No);  // leaving the new mapping unsaved
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, false, &kept), 1);
+    EXPECT_TRUE(destination ==
+                *MapRed(*source, [](int, int, Sample s) { return Written(0.5 * ValueOf(s)); }));
+}
+
 TEST_F(PixelMapDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {
     ExpectButtonLooks(exports_,
                       {{kEditButton, "Edit Mapping Function"},
