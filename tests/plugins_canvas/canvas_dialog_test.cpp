@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
@@ -188,6 +189,22 @@ TEST_F(CanvasDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
     EXPECT_EQ(result.result, 1);
     EXPECT_EQ(dstColour->Width(), 324);
     EXPECT_EQ(dstColour->Height(), 204);
+}
+
+// Space on Apply greys Apply out and hands the focus to Commit, so that
+// the next Enter commits the preview rather than cancelling it.
+TEST_F(CanvasDialogTest, ApplyByKeyHandsTheFocusToCommit) {
+    const test::ProcessResult result = Run([&](QDialog& dialog) {
+        Type(dialog, kWidthEdit, "330");
+        QWidget* apply = test::Control(dialog, kApplyButton);
+        apply->setFocus();
+        QTest::keyClick(apply, Qt::Key_Space);
+        EXPECT_FALSE(apply->isEnabled());
+        EXPECT_TRUE(test::Control(dialog, kCommitButton)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result.result, 1);
+    EXPECT_EQ(dstColour->Width(), 330);
 }
 
 TEST_F(CanvasDialogTest, CumulativeCancelAndMessages) {
