@@ -5,14 +5,21 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 #include <algorithm>
 
 namespace qorv {
 namespace {
+
+bool IsEnterKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
 
 QString FailureText(const std::exception_ptr& failure) {
     try {
@@ -80,8 +87,21 @@ void CDialog::OnCancel() {
 void CDialog::OnHelp() {}
 
 void CDialog::MapClick(QAbstractButton* button, std::function<void()> handler) {
-    connect(button, &QAbstractButton::clicked, this,
-            [this, handler = std::move(handler)] { Guard(handler); });
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler = std::move(handler)] {
+        const bool hadFocus = button->hasFocus();
+        Guard(handler);
+        // Qt hands the focus of a button that its click disabled to the next
+        // control of the tab chain, where Enter would press whatever that
+        // is (Cancel, as often as not); the default button takes it instead.
+        if (hadFocus && !button->isEnabled()) FocusDefaultButton();
+    });
+}
+
+void CDialog::FocusDefaultButton() {
+    if (defaultButton_ == nullptr || !defaultButton_->isEnabled() || !defaultButton_->isVisible()) return;
+    // The control that Qt passed the focus to never had it for the user.
+    const QScopedValueRollback<bool> handing(handingFocus_, true);
+    defaultButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void CDialog::MapSelChange(QComboBox* combo, std::function<void()> handler) {
@@ -111,6 +131,17 @@ void CDialog::MapFocusLost(QWidget* control, std::function<void()> handler) {
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && IsEnterKey(*static_cast<QKeyEvent*>(event))) {
+        // Enter in a field whose value is taken when it is left takes the
+        // value the same way, and presses no button: the dialog goes on with
+        // the value the field shows.
+        const auto found = focusLostHandlers_.find(watched);
+        if (found != focusLostHandlers_.end()) {
+            event->accept();
+            Guard(found->second);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto found = focusLostHandlers_.find(watched);
         if (found != focusLostHandlers_.end() &&
@@ -123,7 +154,7 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool CDialog::ReportsFocusLost(Qt::FocusReason reason) const {
     // A closing dialog tells its controls' handlers nothing more.
-    if (ending_) return false;
+    if (ending_ || handingFocus_) return false;
     // The window losing activation takes the focus from the control.
     if (reason == Qt::ActiveWindowFocusReason) return true;
     // A pop-up of the control's own (a context menu) leaves the focus where
@@ -145,12 +176,18 @@ void CDialog::HandlerFailed(std::exception_ptr failure) {
 void CDialog::ConnectStandardButtons() {
     if (standardButtonsConnected_) return;
     standardButtonsConnected_ = true;
-    // Enter presses OK unless the form names another default button.
+    // Enter presses OK unless the form names another default button.  Kept
+    // here: while a button of Qt's auto-default kind has the focus, Qt makes
+    // that one the default for the time.
     const QList<QPushButton*> pushButtons = findChildren<QPushButton*>();
-    const bool formHasDefault = std::any_of(pushButtons.begin(), pushButtons.end(),
-                                            [](const QPushButton* button) { return button->isDefault(); });
-    if (auto* ok = FindControl<QPushButton>(this, kIdOk); ok != nullptr && !formHasDefault)
+    const auto formDefault = std::find_if(pushButtons.begin(), pushButtons.end(),
+                                          [](const QPushButton* button) { return button->isDefault(); });
+    if (formDefault != pushButtons.end()) {
+        defaultButton_ = *formDefault;
+    } else if (auto* ok = FindControl<QPushButton>(this, kIdOk); ok != nullptr) {
         ok->setDefault(true);
+        defaultButton_ = ok;
+    }
     if (auto* ok = FindControl<QAbstractButton>(this, kIdOk)) MapClick(ok, [this] { OnOK(); });
     if (auto* cancel = FindControl<QAbstractButton>(this, kIdCancel))
         MapClick(cancel, [this] { OnCancel(); });

@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 
 #include <exception>
 #include <functional>
@@ -73,7 +75,9 @@ class CDialog : public QDialog {
     // when the user causes them, never when the program sets a state; a text
     // change also when the program sets the text (through SetEditText), even
     // to the same text; focus lost when the focus goes to another control or
-    // the window is deactivated, before the click that took the focus away.
+    // the window is deactivated, before the click that took the focus away,
+    // and Enter in such a control, which then presses no button.  A button
+    // that its own click disables hands the focus to the default button.
     void MapClick(QAbstractButton* button, std::function<void()> handler);
     void MapSelChange(QComboBox* combo, std::function<void()> handler);
     // handler(action, position): the slider's QAbstractSlider::SliderAction
@@ -88,6 +92,8 @@ class CDialog : public QDialog {
 
   private:
     bool ReportsFocusLost(Qt::FocusReason reason) const;
+    // Gives the focus to the default button when it can take it.
+    void FocusDefaultButton();
     void HandlerFailed(std::exception_ptr failure);
     void ConnectStandardButtons();
 
@@ -95,6 +101,8 @@ class CDialog : public QDialog {
     bool running_ = false;  // inside DoModal
     bool ending_ = false;   // EndDialog has been called in this run
     bool standardButtonsConnected_ = false;
+    bool handingFocus_ = false;            // FocusDefaultButton is moving the focus
+    QPointer<QPushButton> defaultButton_;  // the one Enter presses from any other control
     std::unordered_map<const QObject*, std::function<void()>> focusLostHandlers_;
 };
 

@@ -14,14 +14,9 @@
 
 namespace qorv {
 
-QLineEdit* SpinEdit(QSpinBox* spin) {
-    return spin->findChild<QLineEdit*>();
-}
-
-SpinField::SpinField(QWidget* parent) : QSpinBox(parent) {
+SpinField::SpinField(QWidget* parent) : CSpinButton(parent) {
     // Any number of digits may be typed; only stepping keeps to the range.
     setRange(0, std::numeric_limits<int>::max());
-    setGroupSeparatorShown(false);
     setKeyboardTracking(true);
 }
 
@@ -46,7 +41,7 @@ QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
 QLineEdit* AttachSpin(SpinField* spin, int spinId, int editId, int minimum, int maximum) {
     SetControlId(spin, spinId);
     spin->SetStepRange(minimum, maximum);
-    QLineEdit* edit = SpinEdit(spin);
+    QLineEdit* edit = spin->Buddy();
     SetControlId(edit, editId);
     return edit;
 }

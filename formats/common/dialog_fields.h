@@ -2,6 +2,8 @@
 // check that a field holds a number in range before a dialog takes it.
 #pragma once
 
+#include "platform/spin_button.h"
+
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QString>
@@ -13,8 +15,9 @@ class CImageButton;
 
 // An edit of digits with its spin button at its right edge.  The button and
 // the arrow keys step the number within [stepMinimum, stepMaximum]; a typed
-// number stays as it was typed, so that the dialog can check it.
-class SpinField : public QSpinBox {
+// number stays as it was typed, so that the dialog can check it.  Every
+// change of the number reaches the edit's text-change handlers.
+class SpinField : public CSpinButton {
   public:
     explicit SpinField(QWidget* parent = nullptr);
     void SetStepRange(int minimum, int maximum);
@@ -30,9 +33,6 @@ class SpinField : public QSpinBox {
 
 // The spin field answers to spinId and its edit to editId.
 QLineEdit* AttachSpin(SpinField* spin, int spinId, int editId, int minimum, int maximum);
-
-// The edit of a spin field.
-QLineEdit* SpinEdit(QSpinBox* spin);
 
 // The field's text as a decimal number in [minimum, maximum].  Otherwise
 // shows the dialog's validation message, puts the focus on the field and

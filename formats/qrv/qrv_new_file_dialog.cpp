@@ -6,6 +6,10 @@
 #include "resource.h"
 #include "ui_qrv_new_file.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace qorv {
 
 namespace {
@@ -69,15 +73,21 @@ class QrvNewFileDialog final : public CDialog {
     }
 
     void OnImageCount() {
-        int count = ReadDecimal(countEdit_);
-        if (count <= 0) {
-            SetEditText(countEdit_, QStringLiteral("1"));
-            count = 1;
+        // The count sizes the document as it is typed, so a number past the
+        // spin's range is put back into it at once, as an empty one is.
+        const int typed = ReadDecimal(countEdit_);
+        const int count = std::clamp(typed, 1, kMaxImageCount);
+        if (count != typed) {
+            SetEditText(countEdit_, QString::number(count));  // heard again, with the count
+            return;
         }
         specs_.resize(static_cast<std::size_t>(count), defaultSpec_);
-        form_.imageList->clear();
+        QStringList items;
+        items.reserve(count);
         for (int i = 1; i <= count; ++i)
-            form_.imageList->addItem(QString::number(i));
+            items << QString::number(i);
+        form_.imageList->clear();
+        form_.imageList->addItems(items);
         if (current_ < count) {
             form_.imageList->setCurrentIndex(current_);
         } else {

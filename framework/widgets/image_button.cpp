@@ -181,7 +181,8 @@ void CImageButton::paintEvent(QPaintEvent* /*event*/) {
     DrawIcon(painter, captionArea, shiftPressed);
     DrawCaption(painter, captionArea, shiftPressed);
 
-    if (focused_ && !flat_) {
+    // Flat buttons too: every control that takes the focus shows it.
+    if (focused_) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = rect().adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);

@@ -1,5 +1,6 @@
 #include "framework/widgets/text_entry_dialog.h"
 
+#include "platform/edit_text.h"
 #include "ui_text_entry_dialog.h"
 
 namespace qorv {
@@ -30,7 +31,8 @@ void CTextEntryDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     setWindowTitle(caption_);
     ui_->promptLabel->setText(prompt_);
-    ui_->entryEdit->setMaxLength(maxLength_);
+    // The name that the caller offers stays whole; only typing is limited.
+    LimitTyping(ui_->entryEdit, maxLength_);
     ui_->entryEdit->selectAll();
     ui_->entryEdit->setFocus(Qt::OtherFocusReason);
 }

@@ -46,8 +46,8 @@ void CSizeDialog::SetUpImageButton(CImageButton* button, int activeIcon, int ina
 
 void CSizeDialog::AttachSizeControls(const SizeControls& controls) {
     controls_ = controls;
-    widthEdit_ = controls.widthSpin->findChild<QLineEdit*>();
-    heightEdit_ = controls.heightSpin->findChild<QLineEdit*>();
+    widthEdit_ = controls.widthSpin->Buddy();
+    heightEdit_ = controls.heightSpin->Buddy();
 }
 
 void CSizeDialog::SetUpSizeControls(const SizeIcons& icons) {

@@ -10,9 +10,9 @@
 #include "framework/widgets/color_button.h"
 #include "framework/widgets/image_button.h"
 #include "platform/dialog.h"
+#include "platform/spin_button.h"
 #include "plugins/common/size_apply.h"
 
-#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QString>
 
@@ -31,8 +31,8 @@ class CSizeDialog : public CDialog {
   protected:
     // The controls that every such dialog has and this class drives.
     struct SizeControls {
-        QAbstractSpinBox* widthSpin;
-        QAbstractSpinBox* heightSpin;
+        CSpinButton* widthSpin;
+        CSpinButton* heightSpin;
         CImageButton* lock;
         CImageButton* aspect;
         CImageButton* cumulative;

@@ -1,14 +1,17 @@
 // The three QRV dialogs, driven through the exports by control id.
 #include "dialog_driver.h"
 #include "qrv_fixture.h"
+#include "tests/support/spin_input.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace qorv::host {
 namespace {
 
 constexpr int kOk = 1, kCancel = 2;
+constexpr int kCountSpin = 10017, kWidthSpin = 10012;
 constexpr int kWidth = 10001, kHeight = 10003, kGray = 10004, kAlpha = 10006, kCount = 10008,
               kImageList = 10010, kApplyToAll = 10016, kVersion = 10020, kNumber = 10018, kType = 10019;
 
@@ -81,6 +84,45 @@ TEST_F(QrvDialogTest, TheNewFileDialogMakesOneSpecPerImage) {
     ASSERT_EQ(create(parent.get(), 0, &doc), 0);
     ASSERT_EQ(getCount(doc, &count), 1) << "a cancelled creation keeps its handle";
     EXPECT_EQ(count, 0);
+}
+
+// The spins change the count and the sizes as typing does, and a typed
+// count is held to the spin's range at once: it sizes the document.
+TEST_F(QrvDialogTest, TheNewFileSpinsReachTheDialogAndTheCountKeepsItsRange) {
+    using test_support::SpinArrow;
+    host.settings().Write(plugin.fileName(), "DefWid", "20");
+    host.settings().Write(plugin.fileName(), "DefHt", "10");
+    WhenShown([&](QWidget* dialog) {
+        auto* countSpin = ById<QSpinBox>(dialog, kCountSpin);
+        auto* widthSpin = ById<QSpinBox>(dialog, kWidthSpin);
+        ASSERT_TRUE(countSpin != nullptr && widthSpin != nullptr);
+        test_support::ClickSpinArrow(*countSpin, SpinArrow::Up);
+        test_support::ClickSpinArrow(*countSpin, SpinArrow::Up);
+        EXPECT_EQ(Items(dialog), (QStringList{"1", "2", "3"}));
+        QTest::keyClick(countSpin, Qt::Key_Down);
+        EXPECT_EQ(Items(dialog), (QStringList{"1", "2"}));
+        widthSpin->setFocus();
+        QTest::keyClick(widthSpin, Qt::Key_Up);
+        test_support::TurnWheel(*widthSpin, 2);
+        EXPECT_EQ(ById<QLineEdit>(dialog, kWidth)->text(), "23");
+        Click(ById<QPushButton>(dialog, kOk));
+    });
+    int doc = 0;
+    ASSERT_EQ(create(parent.get(), 0, &doc), 1);
+    int count = 0, width = 0, height = 0, gray = 0, alpha = 0;
+    ASSERT_EQ(getCount(doc, &count), 1);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(info(doc, 0, &width, &height, &gray, &alpha), 1);
+    EXPECT_EQ(width, 23);
+
+    WhenShown([&](QWidget* dialog) {
+        Type(ById<QLineEdit>(dialog, kCount), "99999999");
+        EXPECT_EQ(ById<QLineEdit>(dialog, kCount)->text(), "32767");
+        EXPECT_EQ(ById<QComboBox>(dialog, kImageList)->count(), 32767);
+        EXPECT_EQ(ById<QComboBox>(dialog, kImageList)->currentIndex(), 0) << "image 1 is still shown";
+        Click(ById<QPushButton>(dialog, kCancel));
+    });
+    EXPECT_EQ(create(parent.get(), 0, &doc), 0);
 }
 
 TEST_F(QrvDialogTest, TheDefaultsDialogChecksItsRange) {

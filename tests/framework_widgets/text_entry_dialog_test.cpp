@@ -36,6 +36,21 @@ TEST(TextEntryDialog, TypedTextUpToTheLimitComesBackAfterOk) {
     EXPECT_EQ(dialog.text, "blur 1.5");
 }
 
+TEST(TextEntryDialog, TheOfferedTextStaysWholePastTheLimit) {
+    test::EnsureApplication();
+    const QString offered = "Brightness and gain for the evening light pictures";
+    CTextEntryDialog dialog("Save Pixel Map", "Enter a name for this pixel map:", 40);
+    dialog.text = offered;
+    QTimer::singleShot(0, [&] {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("id%1").arg(kEntry));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), offered);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(dialog.text, offered);
+}
+
 TEST(TextEntryDialog, CancelLeavesTheTextEmpty) {
     test::EnsureApplication();
     CTextEntryDialog dialog("Save", "Name:", 40);

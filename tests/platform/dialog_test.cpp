@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -221,6 +222,68 @@ TEST_F(DialogTest, FocusLostComesBeforeTheClickThatTookTheFocus) {
         EXPECT_EQ(dialog.log.front(), "focus lost");
         EXPECT_TRUE(target->hasFocus());
     }
+}
+
+// Enter in a field whose value is taken when it is left takes it the same
+// way and leaves the dialog open; elsewhere Enter presses the default button.
+TEST_F(DialogTest, EnterInAFocusLostFieldTakesItsValueAndPressesNoButton) {
+    LoggingDialog dialog;
+    const int result = RunModal(dialog, [&] {
+        dialog.edit.setFocus();
+        dialog.log.clear();
+        QTest::keyClicks(&dialog.edit, "1");
+        QTest::keyClick(&dialog.edit, Qt::Key_Return);
+        QTest::keyClick(&dialog.edit, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(dialog.log, (std::vector<std::string>{"text:1", "focus lost", "focus lost"}));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.edit.hasFocus());
+        dialog.combo.setFocus();
+        QTest::keyClick(&dialog.combo, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dialog.text, "1");
+}
+
+// An Apply that disables itself and enables OK, as a processor's does,
+// before an edit whose leaving is reported and Cancel.
+class SelfDisablingDialog : public CDialog {
+  public:
+    SelfDisablingDialog() {
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* control : std::initializer_list<QWidget*>{&apply, &edit, &cancel, &ok})
+            layout->addWidget(control);
+        SetControlId(&ok, kIdOk);
+        SetControlId(&cancel, kIdCancel);
+        ok.setEnabled(false);
+        MapClick(&apply, [this] {
+            apply.setEnabled(false);
+            ok.setEnabled(true);
+        });
+        MapFocusLost(&edit, [this] { ++editLeft; });
+    }
+
+    CImageButton apply;
+    QLineEdit edit;
+    CImageButton cancel;
+    CImageButton ok;
+    int editLeft = 0;
+};
+
+TEST_F(DialogTest, AButtonThatDisablesItselfHandsTheFocusToTheDefaultButton) {
+    SelfDisablingDialog dialog;
+    const int result = RunModal(dialog, [&] {
+        dialog.apply.setFocus();
+        QTest::keyClick(&dialog.apply, Qt::Key_Space);
+        EXPECT_FALSE(dialog.apply.isEnabled());
+        EXPECT_EQ(dialog.editLeft, 0) << "the edit never had the focus for the user";
+        if (!dialog.ok.hasFocus()) {
+            ADD_FAILURE() << "the focus is not on OK";
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, kIdOk);
 }
 
 TEST_F(DialogTest, DestroyingTheDialogReportsNoFocusLost) {

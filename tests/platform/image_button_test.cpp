@@ -111,6 +111,22 @@ TEST_F(ImageButtonTest, FlatButtonRaisesItsBorderOnlyWhileHovered) {
     EXPECT_NE(button.grab().toImage().pixel(topLeft), plain.pixel(topLeft));
 }
 
+// A flat button with the focus shows a focus frame, pushed or latched.
+TEST_F(ImageButtonTest, AFlatButtonShowsTheFocus) {
+    for (const bool latched : {false, true}) {
+        SCOPED_TRACE(latched ? "latched toggle" : "push button");
+        ButtonDialog dialog;
+        dialog.second.setCheckable(latched);
+        dialog.second.SetCheck(latched);
+        ASSERT_TRUE(test::ShowActive(dialog));
+        dialog.first.setFocus();
+        const QImage unfocused = dialog.second.grab().toImage();
+        QTest::keyClick(&dialog.first, Qt::Key_Tab);
+        ASSERT_TRUE(dialog.second.hasFocus());
+        EXPECT_NE(dialog.second.grab().toImage(), unfocused);
+    }
+}
+
 TEST_F(ImageButtonTest, DisablingTheFocusedButtonHandsTheFocusOn) {
     ButtonDialog dialog;
     ASSERT_TRUE(test::ShowActive(dialog));

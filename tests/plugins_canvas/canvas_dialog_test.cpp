@@ -4,11 +4,15 @@
 #include "redimension_engine.h"
 #include "resource.h"
 #include "tests/plugins_rescale/processor_driver.h"
+#include "tests/support/spin_input.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QTest>
 
 namespace qorv::canvas {
 namespace {
@@ -165,14 +169,57 @@ TEST_F(CanvasDialogTest, AnchorColourAndCoupledFields) {
     ExpectPlaced(*dstColour, *colour, 0, 0, orange);
 }
 
+// The arrows, the Up key and the wheel change a size as typing does: the
+// lock couples the other size, and Apply applies the sizes shown.
+TEST_F(CanvasDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
+    using test_support::SpinArrow;
+    const test::ProcessResult result = Run([&](QDialog& dialog) {
+        auto* widthSpin = ControlAs<QSpinBox>(dialog, kWidthSpin);
+        auto* heightSpin = ControlAs<QSpinBox>(dialog, kHeightSpin);
+        ASSERT_TRUE(widthSpin != nullptr && heightSpin != nullptr);
+        test_support::ClickSpinArrow(*widthSpin, SpinArrow::Up);
+        widthSpin->setFocus();
+        QTest::keyClick(widthSpin, Qt::Key_Up);
+        test_support::TurnWheel(*heightSpin, 2);
+        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "324");
+        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kHeightEdit)->text(), "204");
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    EXPECT_EQ(result.result, 1);
+    EXPECT_EQ(dstColour->Width(), 324);
+    EXPECT_EQ(dstColour->Height(), 204);
+}
+
+// Space on Apply greys Apply out and hands the focus to Commit, so that
+// the next Enter commits the preview rather than cancelling it.
+TEST_F(CanvasDialogTest, ApplyByKeyHandsTheFocusToCommit) {
+    const test::ProcessResult result = Run([&](QDialog& dialog) {
+        Type(dialog, kWidthEdit, "330");
+        QWidget* apply = test::Control(dialog, kApplyButton);
+        apply->setFocus();
+        QTest::keyClick(apply, Qt::Key_Space);
+        EXPECT_FALSE(apply->isEnabled());
+        EXPECT_TRUE(test::Control(dialog, kCommitButton)->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(result.result, 1);
+    EXPECT_EQ(dstColour->Width(), 330);
+}
+
 TEST_F(CanvasDialogTest, CumulativeCancelAndMessages) {
     const test::ProcessResult result = Run([&](QDialog& dialog) {
         Click(dialog, kLockButton);
-        Type(dialog, kWidthEdit, "");
-        EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "Width must be positive!");
-        Type(dialog, kWidthEdit, "5");
-        Type(dialog, kHeightEdit, "");
-        EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "Height must be positive!");
+        // A size field left empty gets its last number back from the spin as
+        // the focus moves to Apply, and Apply takes what the fields show.
+        for (const int emptied : {kWidthEdit, kHeightEdit}) {
+            Type(dialog, emptied, "");
+            EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "") << emptied;
+            EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "320");
+            EXPECT_EQ(ControlAs<QLineEdit>(dialog, kHeightEdit)->text(), "200");
+            EXPECT_EQ(dstColour->Width(), 320);
+            EXPECT_EQ(dstColour->Height(), 200);
+        }
         Type(dialog, kWidthEdit, "20000");
         Type(dialog, kHeightEdit, "20000");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include <filesystem>
+#include <fstream>
 
 namespace qorv::mapping_test {
 namespace {
@@ -122,6 +123,94 @@ TEST_F(PixelMapDialogTest, EditSlideApplySaveLoadAndRepeat) {
     });
     ASSERT_EQ(exports_.Process(*source, again, false, &kept), 1);
     EXPECT_TRUE(again == *source);
+}
+
+// Names longer than what may be typed, read from a file: the variable
+// "brightnessgain" (typing stops at 10) and a file name of 51 characters
+// (typing stops at 40).  Both stay whole through the editor's OK and the
+// save, which asks before it overwrites the file it was loaded from.
+TEST_F(PixelMapDialogTest, LongNamesReadFromAFileStayWhole) {
+    const std::string name = "Brightness and gain for the evening light pictures";
+    std::ofstream(folder_.path() + name + ".pmf") << R"(<?xml version="1.0" encoding="iso-8859-1"?>
+<qorv_pixelfn-pix-map-function version="1">
+  <variables>
+    <variable name="brightnessgain" min="0.000000" max="2.000000" />
+  </variables>
+  <pre-image-function></pre-image-function>
+  <pre-row-function></pre-row-function>
+  <pre-pixel-function></pre-pixel-function>
+  <per-image-function></per-image-function>
+  <per-row-function></per-row-function>
+  <per-pixel-function><![CDATA[(mul brightnessgain val)]]></per-pixel-function>
+</qorv_pixelfn-pix-map-function>
+)";
+    auto source = ColourPlane(2, 2, TelltaleSamples(12, 3));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    QString nameShown, entryShown, question;
+    WhenDialogOpens([&](QDialog& dialog) {
+        Pick(dialog, kFileCombo, QString::fromStdString(name));
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "brightnessgain:");
+        WhenDialogOpens([&](QDialog& editor) {
+            auto* field = ById<QLineEdit>(editor, kVariableNames[0]);
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, "x");  // refused: the name is past the limit
+            nameShown = field->text();
+            Click(editor, kOkButton);
+        });
+        Click(dialog, kEditButton);
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "brightnessgain:");
+        WhenDialogOpens([&](QDialog& entry) {
+            entryShown = ById<QLineEdit>(entry, 10170)->text();
+            AnswerMessage(QMessageBox::Yes, &question);
+            Click(entry, kOkButton);
+        });
+        Click(dialog, kSaveButton);
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
+    EXPECT_EQ(nameShown, "brightnessgain");
+    EXPECT_EQ(entryShown.toStdString(), name);
+    EXPECT_EQ(question, "A mapping with the same name currently exists.\nDo you wish to overwrite it?");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{name + ".pmf"}) << "no second file under a cut name";
+    std::ifstream saved(folder_.path() + name + ".pmf");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"(name="brightnessgain")"), std::string::npos) << text;
+}
+
+// After an Apply, a value typed into a variable's field and Enter: the
+// value is taken, the dialog stays, and the next Apply uses it.
+TEST_F(PixelMapDialogTest, EnterInAValueFieldTakesTheValue) {
+    auto source = ColourPlane(6, 5, TelltaleSamples(6 * 5 * 3, 31));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(min 1 (mul gain val))", true);
+        Click(dialog, kEditButton);
+        Click(dialog, kApplyButton);
+        auto* field = ById<QLineEdit>(dialog, kVariableEdits[0]);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0.5");
+        // Were Enter to press Commit, its save question would wait for an
+        // answer: it gets one, and the check below ends the run.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+        });
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();  // the answer goes now, whether asked for or not
+        ASSERT_TRUE(dialog.isVisible()) << "Enter in the field does not end the dialog";
+        EXPECT_EQ(ById<QAbstractSlider>(dialog, kVariableSliders[0])->value(), 25);
+        Click(dialog, kApplyButton);
+        AnswerMessage(QMessageBox::No);  // leaving the new mapping unsaved
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, false, &kept), 1);
+    EXPECT_TRUE(destination ==
+                *MapRed(*source, [](int, int, Sample s) { return Written(0.5 * ValueOf(s)); }));
 }
 
 TEST_F(PixelMapDialogTest, ButtonsCarryTheirTipsAndTheEditorStandsRaised) {

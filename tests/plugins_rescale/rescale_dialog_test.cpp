@@ -4,6 +4,7 @@
 #include "resample_engine.h"
 #include "resource.h"
 #include "tests/plugins_rescale/processor_driver.h"
+#include "tests/support/spin_input.h"
 
 #include <qorv/sample.h>
 
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -25,6 +27,9 @@ using test::ControlAs;
 using test::MessageFrom;
 using test::Pick;
 using test::Type;
+using test_support::ClickSpinArrow;
+using test_support::SpinArrow;
+using test_support::TurnWheel;
 
 constexpr int kLinear = 1;
 constexpr int kHalfPreset = 7;  // "1/2"
@@ -231,10 +236,51 @@ TEST_F(RescaleDialogTest, ACancelledApplyIsNeverCommitted) {
     EXPECT_EQ(result.result, 0);
 }
 
+// The arrows, the Up key and the wheel change a size as typing does: the
+// lock couples the other size, Apply comes on and applies the sizes shown.
+TEST_F(RescaleDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
+    const auto shown = [](QDialog& dialog) {
+        return ControlAs<QLineEdit>(dialog, kWidthEdit)->text() + " x " +
+               ControlAs<QLineEdit>(dialog, kHeightEdit)->text();
+    };
+    const test::ProcessResult result = Run([&](QDialog& dialog) {
+        auto* widthSpin = ControlAs<QSpinBox>(dialog, kWidthSpin);
+        auto* heightSpin = ControlAs<QSpinBox>(dialog, kHeightSpin);
+        ASSERT_TRUE(widthSpin != nullptr && heightSpin != nullptr);
+        for (int click = 0; click < 3; ++click)
+            ClickSpinArrow(*widthSpin, SpinArrow::Up);
+        EXPECT_EQ(shown(dialog), "67 x 51");
+        Click(dialog, kApplyButton);
+        EXPECT_EQ(dstColour->Width(), 67);
+        EXPECT_EQ(dstColour->Height(), 51);
+
+        heightSpin->setFocus();
+        QTest::keyClick(heightSpin, Qt::Key_Up);
+        QTest::keyClick(heightSpin, Qt::Key_Up);
+        EXPECT_EQ(shown(dialog), "69 x 53");
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        EXPECT_TRUE(driver.ui().notices.back().Withdrawal()) << "the preview goes at the change";
+        TurnWheel(*widthSpin, -1);
+        EXPECT_EQ(shown(dialog), "68 x 52");
+        Click(dialog, kApplyButton);
+        Click(dialog, kCommitButton);
+    });
+    EXPECT_EQ(result.result, 1);
+    EXPECT_EQ(dstColour->Width(), 68);
+    EXPECT_EQ(dstColour->Height(), 52);
+}
+
 TEST_F(RescaleDialogTest, InvalidSizesAreRefusedWithAMessage) {
     Run([&](QDialog& dialog) {
+        // A size field left empty gets its last number back from the spin as
+        // the focus moves to Apply, and Apply takes what the fields show.
         Type(dialog, kWidthEdit, "");
-        EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "Width must be positive!");
+        EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "");
+        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "64");
+        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kHeightEdit)->text(), "48");
+        EXPECT_EQ(driver.ui().notices.size(), 1u);
+        EXPECT_EQ(dstColour->Width(), 64);
+        EXPECT_EQ(dstColour->Height(), 48);
         Type(dialog, kWidthEdit, "30000");
         Type(dialog, kHeightEdit, "30000");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
@@ -247,7 +293,7 @@ TEST_F(RescaleDialogTest, InvalidSizesAreRefusedWithAMessage) {
         Type(dialog, kFactorEdit, "0.001");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
                   "The new size must be at least 1 x 1 pixels!");
-        EXPECT_TRUE(driver.ui().notices.empty() || Withdrawals() == driver.ui().notices.size());
+        EXPECT_EQ(driver.ui().notices.size() - Withdrawals(), 1u) << "no Apply after the first";
         EXPECT_EQ(dstColour->Width(), 64) << "nothing was written";
         Type(dialog, kFactorEdit, "2.5");
         Click(dialog, kApplyButton);

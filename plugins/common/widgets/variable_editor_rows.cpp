@@ -44,7 +44,7 @@ void VariableEditorRows::Connect(const DialogMessageMap& map, const std::functio
 
 void VariableEditorRows::OnInitDialog() {
     for (const VariableRowControls& control : controls_)
-        control.name->setMaxLength(kMaxVariableNameLength);
+        LimitTyping(control.name, kMaxVariableNameLength);
 }
 
 void VariableEditorRows::Show() {

@@ -48,7 +48,8 @@ class VariableEditorRows {
     void DoDataExchange(DataExchange& exchange) const;
     void Connect(const DialogMessageMap& map, const std::function<void()>& refresh);
 
-    // Name fields take at most kMaxVariableNameLength characters.
+    // At most kMaxVariableNameLength characters can be typed into a name
+    // field; a longer name read from a file is shown and kept whole.
     void OnInitDialog();
     // Each row shows its variable: name and bounds when used, else empty
     // and disabled.
