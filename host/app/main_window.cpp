@@ -694,18 +694,26 @@ bool MainWindow::RunProcessor(host::PluginLibrary& processor, bool allImages) {
         result = run.Process(this, keep);
     }
     ui_->CloseLeftProgress();
+    // Commit gives what the window showed: a result that was withdrawn (the
+    // settings changed after the Apply, or the Apply failed) is not taken,
+    // and neither is it repeated on the other images.
+    const bool resultShown = view->previewShown();
     view->SetPreview(std::nullopt, CurrentLayer());
     bool committed = false;
-    if (result == 1) {
+    if (result == 1 && resultShown) {
         std::string reason;
         committed = run.CommitTo(document.image(shown), reason);
         if (!committed) ShowProcessFailure(processor, *view, reason, {});
-    } else if (result != 0) {
+    } else if (result != 0 && result != 1) {
         ShowProcessFailure(processor, *view, "Could not process image " + std::to_string(shown + 1),
                            processor.LastMessage());
     }
-    if (run.keptDialog() != nullptr)
-        committed = ProcessFurtherImages(processor, *view, run.keptDialog()) || committed;
+    if (run.keptDialog() != nullptr) {
+        if (committed)
+            ProcessFurtherImages(processor, *view, run.keptDialog());
+        else
+            processor.FinishKeptDialog(run.keptDialog());
+    }
     if (committed) document.SetModified(true);
     view->Refresh(CurrentLayer());
     UpdateState();

@@ -351,7 +351,7 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     if (!work_) work_ = std::make_unique<WrappedBuffer<Sample>>(host);
     if (!curve().ApplyToChannel(cumulative_ ? destination : source, destination, applySettings_.component,
                                 low, high, work_.get())) {
-        if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
+        RestoreSourceAfterFailedApply(source, destination);
         return false;
     }
     progress.End();
