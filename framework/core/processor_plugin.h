@@ -59,4 +59,10 @@ ProcessorConfig& CurrentProcessorConfig();
 // Reads the configuration through HostGetConfig; false when the host fails.
 bool ReadProcessorConfig();
 
+// After an Apply that failed or was cancelled: the destination holds the
+// source again, and the host hears that no result stands in it, so that the
+// window shows what a Commit would give (an earlier preview would otherwise
+// stay on screen over a destination that no longer holds it).
+void RestoreSourceAfterFailedApply(ImageHandle source, ImageHandle destination);
+
 }  // namespace qorv

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -26,6 +27,9 @@ namespace qorv::studio {
 namespace {
 
 constexpr QSize kStartSize(1100, 760);
+// Of the screen's available area, the most that the window takes at the
+// start, leaving room for the window manager's frame.
+constexpr double kMostOfScreen = 0.9;
 constexpr int kPercent = 100;
 constexpr int kStatusMargin = 8;
 const char* const kApplicationName = "QorvStudio";
@@ -131,8 +135,22 @@ MainWindow::MainWindow(host::Host& host, QWidget* parent)
         label->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
         statusBar()->addPermanentWidget(label);
     }
-    resize(kStartSize);
+    PlaceOnScreen();
     UpdateState();
+}
+
+void MainWindow::PlaceOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        resize(kStartSize);
+        return;
+    }
+    // At a large scale factor the start size may be more than the screen
+    // holds: the window opens within its available area, centred.
+    const QRect available = screen->availableGeometry();
+    const QSize size = kStartSize.boundedTo((QSizeF(available.size()) * kMostOfScreen).toSize());
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 MainWindow::~MainWindow() {
@@ -258,7 +276,7 @@ void MainWindow::BuildViewMenu() {
 }
 
 void MainWindow::BuildProcessMenu() {
-    processMenu_ = menuBar()->addMenu(QStringLiteral("P&rocess"));
+    processMenu_ = menuBar()->addMenu(QStringLiteral("&Process"));
     std::vector<host::PluginLibrary*> processors = host_.PluginsOfKind(PluginKind::Processor);
     std::stable_sort(processors.begin(), processors.end(), [](const auto* left, const auto* right) {
         return left->displayName() < right->displayName();
@@ -278,7 +296,7 @@ void MainWindow::BuildProcessMenu() {
 }
 
 void MainWindow::BuildPluginsMenu() {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Plug-ins"));
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("P&lug-ins"));
     for (PluginKind kind : kKindOrder) {
         std::vector<host::PluginLibrary*> plugins = host_.PluginsOfKind(kind);
         std::stable_sort(plugins.begin(), plugins.end(), [](const auto* left, const auto* right) {
@@ -467,7 +485,14 @@ bool MainWindow::SaveCurrentTo(host::PluginLibrary& format, const QString& path)
 bool MainWindow::MayDrop(DocumentView& view) {
     if (!view.document().modified()) return true;
     tabs_->setCurrentWidget(&view);
-    switch (conversation_->AskUnsaved(this, view.DisplayName())) {
+    UnsavedAnswer answer = UnsavedAnswer::Cancel;
+    {
+        // The switch to the document queued the viewers' updates: they wait,
+        // so that no progress of theirs covers the question.
+        const ViewerDocks::Hold quiet(*viewers_);
+        answer = conversation_->AskUnsaved(this, view.DisplayName());
+    }
+    switch (answer) {
         case UnsavedAnswer::Save:
             return SaveCurrent();
         case UnsavedAnswer::Discard:
@@ -496,6 +521,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    // The window goes: nothing is left to bring up to date.
+    viewers_->DropPending();
     event->accept();
 }
 
@@ -694,18 +721,26 @@ bool MainWindow::RunProcessor(host::PluginLibrary& processor, bool allImages) {
         result = run.Process(this, keep);
     }
     ui_->CloseLeftProgress();
+    // Commit gives what the window showed: a result that was withdrawn (the
+    // settings changed after the Apply, or the Apply failed) is not taken,
+    // and neither is it repeated on the other images.
+    const bool resultShown = view->previewShown();
     view->SetPreview(std::nullopt, CurrentLayer());
     bool committed = false;
-    if (result == 1) {
+    if (result == 1 && resultShown) {
         std::string reason;
         committed = run.CommitTo(document.image(shown), reason);
         if (!committed) ShowProcessFailure(processor, *view, reason, {});
-    } else if (result != 0) {
+    } else if (result != 0 && result != 1) {
         ShowProcessFailure(processor, *view, "Could not process image " + std::to_string(shown + 1),
                            processor.LastMessage());
     }
-    if (run.keptDialog() != nullptr)
-        committed = ProcessFurtherImages(processor, *view, run.keptDialog()) || committed;
+    if (run.keptDialog() != nullptr) {
+        if (committed)
+            ProcessFurtherImages(processor, *view, run.keptDialog());
+        else
+            processor.FinishKeptDialog(run.keptDialog());
+    }
     if (committed) document.SetModified(true);
     view->Refresh(CurrentLayer());
     UpdateState();

@@ -80,6 +80,7 @@ class MainWindow : public QMainWindow {
     void BuildPluginsMenu();
     void BuildHelpMenu();
     void BuildToolBar();
+    void PlaceOnScreen();
 
     std::vector<FormatChoice> FormatChoices() const;
     void AddDocument(std::unique_ptr<host::Document> document, const QString& untitledName);

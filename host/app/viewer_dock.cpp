@@ -204,8 +204,8 @@ void ViewerDocks::Flush() {
     flushScheduled_ = false;
     // Within an update (its progress lets events through) the running loop
     // takes what was queued; within someone's progress, its end queues the
-    // flush again.
-    if (updating_ || ui_.progressRunning()) return;
+    // flush again, and so does the end of a hold.
+    if (updating_ || holds_ > 0 || ui_.progressRunning()) return;
     updating_ = true;
     while (!pending_.empty()) {
         const int id = *pending_.begin();

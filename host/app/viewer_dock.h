@@ -86,6 +86,23 @@ class ViewerDocks : public QObject {
     void UpdateAll();
     void RequestUpdate(host::PluginLibrary& viewer, int instanceId);
     bool updatesPending() const { return !pending_.empty(); }
+    // Forgets the queued updates: the window goes.
+    void DropPending() { pending_.clear(); }
+
+    // While one lives, no update runs: a question is open that a viewer's
+    // progress must not cover.  What was queued meanwhile runs after.
+    class Hold {
+      public:
+        explicit Hold(ViewerDocks& docks) : docks_(docks) { ++docks_.holds_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() {
+            if (--docks_.holds_ == 0 && docks_.updatesPending()) docks_.ScheduleFlush();
+        }
+
+      private:
+        ViewerDocks& docks_;
+    };
 
   private:
     void Queue(int instanceId);
@@ -101,6 +118,7 @@ class ViewerDocks : public QObject {
     ViewerDock* focused_ = nullptr;
     bool flushScheduled_ = false;
     bool updating_ = false;
+    int holds_ = 0;
     int nextInstanceId_ = 1;  // never 0, which a viewer takes for "none"
 };
 

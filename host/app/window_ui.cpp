@@ -6,12 +6,30 @@
 #include <QColorDialog>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 
 namespace qorv::studio {
 
 namespace {
 constexpr int kDateYearFactor = 10000;
 constexpr int kDateMonthFactor = 100;
+// What a window manager puts beside a title in the frame: the window's icon
+// and its buttons, each about as wide as the title bar is high.
+constexpr int kTitleBarButtons = 5;
+
+// A window manager cuts a title that is wider than its window: the window
+// is made wide enough for its title, drawn in a bold face as most frames
+// draw it, and for its text.
+void FitToTitleAndText(QProgressDialog& progress) {
+    QFont titleFont = progress.font();
+    titleFont.setBold(true);
+    const int titleBarHeight = progress.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &progress);
+    const int titleWidth =
+        QFontMetrics(titleFont).horizontalAdvance(progress.windowTitle()) + kTitleBarButtons * titleBarHeight;
+    progress.setMinimumWidth(titleWidth);
+    progress.resize(progress.sizeHint().expandedTo(progress.minimumSize()));
+}
 }  // namespace
 
 WindowUi::WindowUi(QWidget* owner) : owner_(owner) {}
@@ -29,6 +47,7 @@ bool WindowUi::Progress(host::PluginLibrary& plugin, int mode, int count, const 
                 caption != nullptr && *caption != '\0' ? std::string(caption) : plugin.displayName()));
             progress_->setLabelText(text != nullptr && *text != '\0' ? QString::fromUtf8(text)
                                                                      : QStringLiteral("Working..."));
+            FitToTitleAndText(*progress_);
             progress_->setAutoClose(false);
             progress_->setAutoReset(false);
             progress_->setMinimumDuration(progressDelay_);

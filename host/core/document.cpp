@@ -2,6 +2,7 @@
 
 #include "host/core/plane_convert.h"
 
+#include <filesystem>
 #include <map>
 
 namespace qorv::host {
@@ -70,7 +71,10 @@ std::unique_ptr<Document> Document::Load(PluginLibrary& format, const std::strin
     if (kept->createResult() != 1) Fail(format, path, "Could not create a document");
     const int loaded = kept->Load(path);
     if (loaded == 0) return nullptr;
-    if (loaded != 1) Fail(format, path, "Could not read the file");
+    // A format that gives no words of its own is at least named, with the file.
+    if (loaded != 1)
+        Fail(format, path,
+             format.displayName() + " could not read " + std::filesystem::path(path).filename().string());
     std::unique_ptr<Document> document(new Document(std::move(kept)));
     document->ReadImages(path);
     document->path_ = path;

@@ -6,6 +6,7 @@
 // add the same numbers in the same order, so they give the same samples.
 #include "plugins/convolve/kernel_engine.h"
 #include "framework/core/host_guards.h"
+#include "framework/core/processor_plugin.h"
 #include "plugins/convolve/cell_operations.h"
 #include "plugins/convolve/kernel_definition.h"
 
@@ -572,7 +573,7 @@ ApplyResult ApplyKernelToImage(KernelDefinition& kernel, const KernelApplySettin
         if (host.imageChanged != nullptr) host.imageChanged(kSameSize, 1, 0, dstColour, nullptr);
         return ApplyResult::Applied;
     }
-    host.copyColorImage(srcColour, 0, dstColour);
+    RestoreSourceAfterFailedApply(srcColour, dstColour);
     progress.End();
     return ApplyResult::Failed;
 }

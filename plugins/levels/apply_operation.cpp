@@ -2,6 +2,7 @@
 // repeat on a further image run it: under the host's progress, restoring the
 // working plane when the operation fails.
 #include "framework/core/host_guards.h"
+#include "framework/core/processor_plugin.h"
 #include "plugins/levels/histogram_operations.h"
 
 namespace qorv::levels {
@@ -42,7 +43,7 @@ bool ApplyHistogramOperation(AppliedSettings& settings, ComponentBuffer& compone
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(size.height, nullptr, kProgressText);
     if (!RunOperation(settings, component, source, working)) {
-        if (host.copyColorImage != nullptr) host.copyColorImage(original, 0, working);
+        RestoreSourceAfterFailedApply(original, working);
         return false;
     }
     progress.End();

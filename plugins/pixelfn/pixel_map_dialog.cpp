@@ -262,7 +262,7 @@ bool CPixelMapDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHandl
     ImageSize size;
     if (!GetImageSize(host, read, size)) return false;
     auto restore = [&] {
-        if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
+        RestoreSourceAfterFailedApply(source, destination);
         return false;
     };
     // The mapping always reads the component of the image being processed.

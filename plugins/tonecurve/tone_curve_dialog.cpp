@@ -350,7 +350,7 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     // Its storage is kept from one Apply to the next, repeats included.
     if (!curve().ApplyToChannel(cumulative_ ? destination : source, destination, applySettings_.component,
                                 low, high, &work_)) {
-        if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
+        RestoreSourceAfterFailedApply(source, destination);
         return false;
     }
     progress.End();

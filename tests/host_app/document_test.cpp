@@ -207,7 +207,7 @@ TEST_F(DocumentTest, LoadFailuresTellWhatFailed) {
         Document::Load(formats.rich, path.string());
         FAIL();
     } catch (const DocumentFailure& failure) {
-        EXPECT_EQ(failure.action(), "Could not read the file");
+        EXPECT_EQ(failure.action(), "Test Rich Format could not read whole.tsr");
         EXPECT_EQ(failure.pluginMessage(), "Truncated test file");
     }
 

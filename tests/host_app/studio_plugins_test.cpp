@@ -5,6 +5,7 @@
 #include "host/app/app_folders.h"
 #include "host/app/main_window.h"
 #include "plugins/levels/resource.h"
+#include "plugins/pixelfn/resource.h"
 #include "plugins/rescale/resource.h"
 #include "test_files.h"
 #include "tests/platform/qt_app.h"
@@ -43,6 +44,8 @@ class NotingConversation : public Conversation {
     void ShowMessage(QWidget*, const QString&, const QString& text) override {
         failures.push_back(text.toStdString());
     }
+    // A document closed by a test goes without a question that would wait.
+    UnsavedAnswer AskUnsaved(QWidget*, const QString&) override { return UnsavedAnswer::Discard; }
     std::vector<std::string> failures;
 };
 
@@ -96,8 +99,10 @@ class StudioPluginsTest : public ::testing::Test {
     static void SetUpTestSuite() { test::EnsureApplication(); }
 
     StudioPluginsTest()
-        : formats(host),
+        : host(host::HostConfig{levels_test::kLevels, QORV_SOURCE_DIR "/examples/definitions", {}}),
+          formats(host),
           levels(LoadRealPlugin(host, "Qorv_Levels")),
+          pixelMapping(LoadRealPlugin(host, "Qorv_PixelFn")),
           rescale(LoadRealPlugin(host, "Qorv_Rescale")),
           spectrum(LoadRealPlugin(host, "Qorv_Spectrum")),
           statistics(LoadRealPlugin(host, "Qorv_Statistics")),
@@ -108,7 +113,8 @@ class StudioPluginsTest : public ::testing::Test {
     }
 
     void SetUp() override {
-        ASSERT_TRUE(levels && rescale && spectrum && statistics) << "the real plug-ins are built first";
+        ASSERT_TRUE(levels && pixelMapping && rescale && spectrum && statistics)
+            << "the real plug-ins are built first";
         ASSERT_TRUE(test::ShowActive(window));
     }
 
@@ -120,7 +126,7 @@ class StudioPluginsTest : public ::testing::Test {
 
     QAction* ProcessEntry(const QString& text) {
         for (QAction* menu : window.menuBar()->actions())
-            if (menu->text() == "P&rocess")
+            if (QString(menu->text()).remove('&') == "Process")
                 for (QAction* action : menu->menu()->actions())
                     if (QString(action->text()).remove('&') == text) return action;
         ADD_FAILURE() << "no Process entry " << text.toStdString();
@@ -144,6 +150,7 @@ class StudioPluginsTest : public ::testing::Test {
     host::Host host;
     TestFormats formats;
     host::PluginLibrary* levels;
+    host::PluginLibrary* pixelMapping;
     host::PluginLibrary* rescale;
     host::PluginLibrary* spectrum;
     host::PluginLibrary* statistics;
@@ -190,6 +197,80 @@ TEST_F(StudioPluginsTest, LevelsPreviewIsShownCommitReplacesCancelLeaves) {
     EXPECT_FALSE(window.currentView()->previewShown());
     EXPECT_EQ(Shown(), shownCommitted);
     EXPECT_TRUE(conversation->failures.empty());
+}
+
+// After an Apply that was cancelled or failed, or whose result a changed
+// setting withdrew, the window shows the picture that Commit then gives:
+// here the image as it was, which stays unmodified.
+TEST_F(StudioPluginsTest, WhatTheWindowShowsAtCommitIsWhatCommitGives) {
+    constexpr int kCommitButton = 1;  // OK, in every processor
+    struct Case {
+        const char* name;
+        const char* entry;
+        std::function<void(QDialog&)> work;
+    };
+    const Case cases[] = {
+        {"Levels: a shown result, then a cancelled Apply", "Histogram Processing...",
+         [&](QDialog& dialog) {
+             Click(dialog, levels_ids::kIncrementButton, 2);
+             Click(dialog, levels_ids::kApplyButton);
+             ASSERT_TRUE(window.currentView()->previewShown());
+             Click(dialog, levels_ids::kIncrementButton, 3);
+             host.faults().CancelNthStep(2);
+             Click(dialog, levels_ids::kApplyButton);
+         }},
+        {"Levels: a shown result, then an Apply whose store fails", "Histogram Processing...",
+         [&](QDialog& dialog) {
+             Click(dialog, levels_ids::kIncrementButton, 2);
+             Click(dialog, levels_ids::kApplyButton);
+             Click(dialog, levels_ids::kIncrementButton);
+             host.faults().FailNthCallOf(kHostStoreComponent, 1);
+             Click(dialog, levels_ids::kApplyButton);
+         }},
+        {"Pixel Processing: a swirl, then another twist cancelled", "Pixel Processing...",
+         [&](QDialog& dialog) {
+             auto* mappings = qobject_cast<QComboBox*>(Control(dialog, pixelfn_ids::kFileCombo));
+             ASSERT_NE(mappings, nullptr);
+             mappings->setFocus();
+             while (mappings->currentText() != "Swirl" && mappings->currentIndex() + 1 < mappings->count())
+                 QTest::keyClick(mappings, Qt::Key_Down);
+             ASSERT_EQ(mappings->currentText(), "Swirl");
+             Click(dialog, pixelfn_ids::kApplyButton);
+             ASSERT_TRUE(window.currentView()->previewShown());
+             Type(dialog, pixelfn_ids::kVariableEdits[0], "1");
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             host.faults().CancelNthStep(3);
+             Click(dialog, pixelfn_ids::kApplyButton);
+         }},
+        {"Resample: a shown result withdrawn by a changed width", "Resample...",
+         [&](QDialog& dialog) {
+             Click(dialog, rescale::kAspectButton);
+             Type(dialog, rescale::kWidthEdit, "4");
+             Click(dialog, rescale::kApplyButton);
+             ASSERT_TRUE(window.currentView()->previewShown());
+             Type(dialog, rescale::kWidthEdit, "6");
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Open({PatternImage(16, 12, false, false, 7)});
+        const std::vector<Sample> original = SamplesOf(*Image().picture);
+        const QImage before = Shown();
+        QImage shownAtCommit;
+        RunEntry(test.entry, [&](QDialog& dialog) {
+            test.work(dialog);
+            host.faults().Clear();
+            shownAtCommit = Shown();
+            EXPECT_FALSE(window.currentView()->previewShown());
+            Click(dialog, kCommitButton);
+        });
+        EXPECT_EQ(shownAtCommit, before) << "the window shows the image as it is";
+        EXPECT_EQ(Shown(), shownAtCommit);
+        EXPECT_EQ(SamplesOf(*Image().picture), original);
+        EXPECT_FALSE(window.currentView()->document().modified());
+        window.CloseCurrent();
+    }
+    EXPECT_TRUE(conversation->failures.empty()) << conversation->failures.front();
 }
 
 TEST_F(StudioPluginsTest, AllImagesAreProcessedByTheKeptDialogWhichIsFinished) {

@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 
@@ -211,7 +213,7 @@ TEST_F(WindowTest, FailuresTellTheFileWhatFailedAndThePluginsWords) {
     WriteTestFile(broken, {kRichMagic, "", {PatternImage(3, 3, false, false, 5)}});
     std::filesystem::resize_file(broken, std::filesystem::file_size(broken) - 1);
     EXPECT_FALSE(window.OpenFile(QString::fromStdString(broken.string())));
-    EXPECT_TRUE(Asked("failure Could not read the file / Truncated test file"));
+    EXPECT_TRUE(Asked("failure Test Rich Format could not read broken.tsr / Truncated test file"));
     EXPECT_FALSE(window.OpenFile(QString::fromStdString((folder / "absent.tsr").string())));
     EXPECT_TRUE(Asked("failure The file does not exist"));
     EXPECT_EQ(window.documentCount(), 0);
@@ -232,7 +234,7 @@ TEST_F(WindowTest, NewComesFromTheFormatsDialog) {
 TEST_F(WindowTest, PluginsMenuOffersEachPluginsPropertiesAndAboutPage) {
     QMenu* plugins = nullptr;
     for (QAction* action : window.menuBar()->actions())
-        if (action->text() == "&Plug-ins") plugins = action->menu();
+        if (QString(action->text()).remove('&') == "Plug-ins") plugins = action->menu();
     ASSERT_NE(plugins, nullptr);
     QMenu* rich = nullptr;
     for (QAction* action : plugins->actions())
@@ -271,6 +273,49 @@ TEST_F(WindowTest, TheProgressDialogsCancelIsTheAnswer) {
     EXPECT_FALSE(window.OpenFile(RichFile("cancelled.tsr")));
     EXPECT_EQ(window.documentCount(), 0);
     EXPECT_TRUE(conversation->asked.empty());
+}
+
+// A window manager cuts a title that its window is too narrow for, as it
+// did "Kernel Processing" and "Pixel Processing" with their buttons beside.
+TEST_F(WindowTest, AProgressWindowIsWideEnoughForItsTitleAndText) {
+    WindowUi& ui = window.windowUi();
+    ui.SetProgressDelay(0);
+    struct Case {
+        const char* caption;  // null: the plug-in's name
+        const char* text;
+    };
+    const Case cases[] = {
+        {nullptr, "Reading"},
+        {"Applying the programmable kernel to the picture", "Rows"},
+        {"Kernel", "Applying the programmable kernel to every row of the picture"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        ASSERT_TRUE(ui.Progress(formats.rich, kProgressBegin, 10, test.caption, test.text));
+        QProgressDialog* progress = ui.progressDialog();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(ui.Progress(formats.rich, kProgressStep, 1, nullptr, nullptr));  // it shows
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+        QFont titleFont = progress->font();
+        titleFont.setBold(true);
+        const int title = QFontMetrics(titleFont).horizontalAdvance(progress->windowTitle());
+        const int titleBar = progress->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, progress);
+        EXPECT_GE(progress->width(), title + 3 * titleBar) << "room for the title and the frame's buttons";
+        EXPECT_GT(progress->width(), progress->fontMetrics().horizontalAdvance(progress->labelText()));
+        EXPECT_TRUE(ui.Progress(formats.rich, kProgressEnd, 0, nullptr, nullptr));
+    }
+}
+
+// At 200 % a 1600 x 1000 screen holds 800 x 500: the window opened larger
+// than the screen.  The offscreen screen is smaller than the start size.
+TEST_F(WindowTest, TheWindowOpensWithinTheScreen) {
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_TRUE(available.width() < 1100 || available.height() < 760)
+        << "a screen smaller than the start size";
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height() << " at "
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " on " << available.width()
+        << " x " << available.height();
 }
 
 TEST_F(WindowTest, TheColourChooserAnswersHostChooseColor) {

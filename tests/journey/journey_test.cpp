@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
@@ -59,6 +60,8 @@ constexpr int kGifColours = 256;
 constexpr int kGifWorstError = 48;
 constexpr double kGifMeanError = 6.0;
 constexpr int kByteTolerance = 1;
+// How long the journey looks at the quit question before it answers.
+constexpr int kQuestionLookMilliseconds = 300;
 
 const std::set<std::string> kAllPlugins = {
     "Qorv_BMP",     "Qorv_CMY",       "Qorv_Canvas",     "Qorv_Convolve",  "Qorv_GIF",        "Qorv_HSV",
@@ -136,6 +139,39 @@ double Roughness(const Pixels& pixels) {
             for (int channel = 0; channel < 3; ++channel)
                 total += std::abs(pixels.Byte(x, y, channel) - pixels.Byte(x - 1, y, channel));
     return total;
+}
+
+// A 2 x 2 bitmap of 24-bit pixels behind a header of the given size: 124
+// is the one that ImageMagick writes unless told BMP3:, which the Bitmap
+// Format refuses.
+void WriteBitmap(const QString& path, std::uint32_t headerSize) {
+    constexpr std::uint32_t kFileHeader = 14;
+    constexpr std::uint32_t kSide = 2;
+    constexpr std::uint32_t kRowBytes = 8;  // two pixels of three bytes, padded to four
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int index = 0; index < size; ++index)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+    };
+    const std::uint32_t offset = kFileHeader + headerSize;
+    bytes.push_back('B');
+    bytes.push_back('M');
+    put(offset + kSide * kRowBytes, 4);
+    put(0, 4);
+    put(offset, 4);
+    put(headerSize, 4);
+    put(kSide, 4);
+    put(kSide, 4);
+    put(1, 2);   // planes
+    put(24, 2);  // bits a pixel
+    put(0, 4);   // no compression
+    put(kSide * kRowBytes, 4);
+    bytes.resize(offset, 0);  // resolution, colours and the rest of the header
+    for (std::uint32_t index = 0; index < kSide * kRowBytes; ++index)
+        bytes.push_back(static_cast<std::uint8_t>(index * 29));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
 // True when only the red channel differs and it is 255 - red to a level.
@@ -221,6 +257,44 @@ TEST_F(JourneyTest, FromAPhotographThroughEveryProcessorToEachFormatAndBack) {
     ASSERT_EQ(pixels.width, kPhotoWidth);
     ASSERT_EQ(pixels.height, kPhotoHeight);
     Shot(window, QStringLiteral("window-photograph"));
+
+    // Every menu of the menu bar opens with Alt and a key of its own; Alt+P
+    // is the Process menu.
+    std::set<QChar> menuKeys;
+    for (const auto& [menu, key] : MenuBarKeys(window)) {
+        SCOPED_TRACE(menu.toStdString());
+        ASSERT_FALSE(key.isNull()) << "no access key";
+        EXPECT_TRUE(menuKeys.insert(key).second) << "the key " << QString(key).toStdString() << " twice";
+        EXPECT_EQ(MenuOpenedByAltKey(window, key, QStringLiteral("menu-alt-") + key), menu);
+    }
+    EXPECT_EQ(MenuOpenedByAltKey(window, 'p', QStringLiteral("menu-alt-p")), QStringLiteral("Process"));
+
+    // A bitmap as ImageMagick writes it without BMP3: is refused, and the
+    // message names the file and the plug-in that tried it.
+    const QString newHeader = PictureFile(QStringLiteral("photo.bmp"));
+    WriteBitmap(newHeader, 124);
+    {
+        WhenWindowOpens open(QStringLiteral("Open"),
+                             [&](QWidget& dialog) { AnswerFileDialog(dialog, newHeader); });
+        EXPECT_TRUE(ChooseFromMenu(window, QStringLiteral("File"), QStringLiteral("Open..."),
+                                   QStringLiteral("menu-file")));
+    }
+    EXPECT_EQ(window.documentCount(), 1);
+    ASSERT_EQ(conversation.failures.size(), 1u);
+    EXPECT_EQ(conversation.failures[0], "Open: Bitmap Format could not read photo.bmp / ");
+    conversation.failures.clear();
+    // With the 40-byte header that BMP3: gives, it opens.
+    const QString oldHeader = PictureFile(QStringLiteral("photo3.bmp"));
+    WriteBitmap(oldHeader, 40);
+    {
+        WhenWindowOpens open(QStringLiteral("Open"),
+                             [&](QWidget& dialog) { AnswerFileDialog(dialog, oldHeader); });
+        EXPECT_TRUE(ChooseFromMenu(window, QStringLiteral("File"), QStringLiteral("Open..."),
+                                   QStringLiteral("menu-file")));
+    }
+    ASSERT_EQ(window.documentCount(), 2)
+        << (conversation.failures.empty() ? "" : conversation.failures.front());
+    EXPECT_TRUE(window.CloseCurrent());
 
     // The Process menu lists each processor by the name it gives itself.
     std::map<std::string, QString> entries;
@@ -475,6 +549,40 @@ TEST_F(JourneyTest, FromAPhotographThroughEveryProcessorToEachFormatAndBack) {
         Shot(window, QStringLiteral("window-reopened-") + format.extension);
     }
     EXPECT_EQ(tabs->count(), 4);
+
+    // Quitting with unsaved work: the question shows the document, which
+    // the viewers would bring up to date, but no update (and no progress of
+    // one) runs while the question is open; they run once it is answered.
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    ASSERT_TRUE(process("Qorv_Levels", QStringLiteral("Histogram Processing"), [&](QWidget& dialog) {
+        Click(dialog, levels_ids::kIncrementButton);
+        Click(dialog, levels_ids::kApplyButton);
+        Click(dialog, levels_ids::kCommitButton);
+    }));
+    ASSERT_TRUE(window.currentView()->document().modified());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                      tabs->tabBar()->tabRect(tabs->count() - 1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
+    std::map<studio::ViewerDock*, int> updates;
+    for (studio::ViewerDock* dock : window.viewers().docks())
+        updates[dock] = dock->updateCount();
+    {
+        WhenWindowOpens question(QStringLiteral("Unsaved changes"), [&](QWidget& box) {
+            EXPECT_EQ(tabs->currentIndex(), 0) << "the question shows its document";
+            QTest::qWait(kQuestionLookMilliseconds);
+            EXPECT_FALSE(window.windowUi().progressRunning());
+            for (studio::ViewerDock* dock : window.viewers().docks())
+                EXPECT_EQ(dock->updateCount(), updates[dock]) << dock->windowTitle().toStdString();
+            auto* message = qobject_cast<QMessageBox*>(&box);
+            ASSERT_NE(message, nullptr);
+            QTest::mouseClick(message->button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(window.isVisible()) << "Cancel keeps the window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
+    for (studio::ViewerDock* dock : window.viewers().docks())
+        EXPECT_EQ(dock->updateCount(), updates[dock] + 1) << dock->windowTitle().toStdString();
     EXPECT_TRUE(conversation.failures.empty()) << conversation.failures.front();
     EXPECT_TRUE(strays.messages().empty()) << strays.messages().front();
 }

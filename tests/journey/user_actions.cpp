@@ -42,6 +42,17 @@ QString WithoutMnemonic(QString text) {
     return text.remove('&');
 }
 
+// The access key of a control's text, lower case; a null character when
+// it has none ("&&" is a literal ampersand).
+QChar AccessKey(const QString& text) {
+    for (qsizetype index = 0; index + 1 < text.size(); ++index) {
+        if (text[index] != '&') continue;
+        if (text[index + 1] != '&') return text[index + 1].toLower();
+        ++index;
+    }
+    return {};
+}
+
 QAction* MenuAction(QMainWindow& window, const QString& menu) {
     for (QAction* action : window.menuBar()->actions())
         if (action->menu() != nullptr && WithoutMnemonic(action->text()) == menu) return action;
@@ -122,6 +133,31 @@ bool ChooseFromMenu(QMainWindow& window, const QString& menu, const QString& ent
     return true;
 }
 
+std::vector<std::pair<QString, QChar>> MenuBarKeys(QMainWindow& window) {
+    std::vector<std::pair<QString, QChar>> keys;
+    for (const QAction* action : window.menuBar()->actions())
+        if (action->menu() != nullptr)
+            keys.emplace_back(WithoutMnemonic(action->text()), AccessKey(action->text()));
+    return keys;
+}
+
+QString MenuOpenedByAltKey(QMainWindow& window, QChar key, const QString& shot) {
+    const auto openMenu = [&window]() -> QMenu* {
+        for (QAction* action : window.menuBar()->actions())
+            if (action->menu() != nullptr && action->menu()->isVisible()) return action->menu();
+        return nullptr;
+    };
+    QTest::keyClick(&window, key.toLatin1(), Qt::AltModifier);
+    if (!QTest::qWaitFor([&] { return openMenu() != nullptr; }, kMenuOpenMilliseconds)) return {};
+    QMenu* menu = openMenu();
+    Shot(*menu, shot);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    // Escape leaves the menu bar's keyboard mode too.
+    QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openMenu() == nullptr; }, kMenuOpenMilliseconds));
+    return WithoutMnemonic(menu->title());
+}
+
 void AnswerFileDialog(QWidget& dialog, const QString& path) {
     auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
     ASSERT_NE(fileDialog, nullptr) << dialog.windowTitle().toStdString() << " is no file dialog";
@@ -155,17 +191,6 @@ void AnswerFileDialog(QWidget& dialog, const QString& path) {
 }
 
 namespace {
-
-// The access key of a control's text, lower case; a null character when
-// it has none ("&&" is a literal ampersand).
-QChar AccessKey(const QString& text) {
-    for (qsizetype index = 0; index + 1 < text.size(); ++index) {
-        if (text[index] != '&') continue;
-        if (text[index + 1] != '&') return text[index + 1].toLower();
-        ++index;
-    }
-    return {};
-}
 
 bool TakesInput(const QWidget& widget) {
     return qobject_cast<const QAbstractButton*>(&widget) != nullptr ||

@@ -29,6 +29,13 @@ void ChooseLine(QWidget& dialog, int id, const QString& text);
 bool ChooseFromMenu(QMainWindow& window, const QString& menu, const QString& entry, const QString& shot);
 // The entries of a menu of the menu bar, without mnemonics.
 std::vector<QString> MenuEntries(QMainWindow& window, const QString& menu);
+// The menus of the menu bar, without mnemonics, each with its access key
+// (lower case; a null character when it has none).
+std::vector<std::pair<QString, QChar>> MenuBarKeys(QMainWindow& window);
+// Presses Alt and the key in the window: the name of the menu of the menu
+// bar that opens, photographed as shot and closed again with Escape, or
+// empty when none opens.
+QString MenuOpenedByAltKey(QMainWindow& window, QChar key, const QString& shot);
 
 // Types the path into a file dialog and clicks its Open or Save button.
 void AnswerFileDialog(QWidget& dialog, const QString& path);

@@ -400,7 +400,11 @@ TEST_F(LevelsDialogTest, CancelledProgressPutsTheSourceBack) {
     });
     ASSERT_EQ(Process(*source, destination).result, 1);
     EXPECT_EQ(ui_.progressEnds, 2);
-    ASSERT_EQ(ui_.changes.size(), 1u);
+    // The cancelled Apply tells the host that no result stands, the second
+    // one that the destination holds its result.
+    ASSERT_EQ(ui_.changes.size(), 2u);
+    EXPECT_TRUE(!ui_.changes[0].colour && !ui_.changes[0].alpha && ui_.changes[0].colourImage == nullptr);
+    EXPECT_TRUE(ui_.changes[1].colour && ui_.changes[1].colourImage != nullptr);
     const PlanePtr expected =
         MapChannel(*source, kRed, [](Sample s) { return Shifted(s, 4, Window::OfBins(0, 255)); });
     EXPECT_TRUE(destination == *expected);
