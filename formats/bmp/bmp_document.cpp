@@ -1,10 +1,9 @@
 #include "bmp_document.h"
 
 #include "formats/common/quantizer_list.h"
+#include "formats/common/sample_rows.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/safe_save.h"
-
-#include <qorv/sample.h>
 
 #include <algorithm>
 #include <memory>
@@ -51,18 +50,6 @@ bool ValidCompression(std::uint32_t compression, std::uint32_t bitsPerPixel) {
         default:
             return false;
     }
-}
-
-// A row of host samples as bytes, and back.  The count comes in by value, so
-// that the compiler knows the bytes written cannot change it and turns each
-// loop into vector code.
-void NarrowRow(const Sample* samples, std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = SampleToByte(samples[i]);
-}
-void WidenRow(const std::uint8_t* bytes, Sample* samples, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        samples[i] = ByteToSample(bytes[i]);
 }
 
 std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenFile(const char* path, const char* mode) {

@@ -6,9 +6,8 @@
 #include "gif_writer.h"
 
 #include "formats/common/quantizer_list.h"
+#include "formats/common/sample_rows.h"
 #include "framework/core/host_guards.h"
-
-#include <qorv/sample.h>
 
 #include <algorithm>
 #include <utility>
@@ -61,10 +60,7 @@ bool KeepColours(ImageHandle colour, std::uint32_t width, std::uint32_t height,
     for (std::uint32_t row = 0; row < height; ++row) {
         const LockedRow<Sample> samples = LockColorRow(Host(), colour, static_cast<int>(row));
         if (!samples) return false;
-        RgbByte* out = kept.Row(row);
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = {SampleToByte(samples[3 * x]), SampleToByte(samples[3 * x + 1]),
-                      SampleToByte(samples[3 * x + 2])};
+        NarrowRow(samples.get(), reinterpret_cast<std::uint8_t*>(kept.Row(row)), std::size_t{3} * width);
     }
     return true;
 }
@@ -188,9 +184,9 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     if (!ValidIndex(index)) return 0;
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
-    const int quantizer =
-        FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(), Host().enumQuantizers);
-    if (quantizer == 0) return Failure("No color quantizer specified", 0);
+    if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
+                             Host().enumQuantizers) == 0)
+        return Failure("No color quantizer specified", 0);
     GifImageSettings& record = data_.settings.images[index];
     // A record without a palette size (a loaded image that used the global
     // table, or one whose pixels were released) is put at full quality.
@@ -198,26 +194,18 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     const int count = 1 << bits;
 
     // The image is as large as the arguments say; the quantizer fills an
-    // index plane of that size, which is ours to make.
+    // index plane of that size, which is ours to make.  It is given the
+    // colours as they are kept, not the host's plane: a save whose answers
+    // differ reduces the kept colours again, and the same colours must give
+    // the same palette whichever reduced them.
     const auto width = static_cast<std::uint32_t>(putWidth);
     const auto height = static_cast<std::uint32_t>(putHeight);
-    WrappedBuffer<std::uint8_t> indices(Host());
-    if (!indices.ok()) return Failure("Unable to register image", 0);
-    if (!indices.buffer().Resize(width, height)) throw std::bad_alloc();
-    Palette palette;
-    if (!QuantizeThroughHost(Host(), quantizer, colour, count, palette, indices.handle())) return 0;
-    PixelRowBuffer<RgbByte> kept;
-    if (!KeepColours(colour, width, height, kept)) return 0;
+    GifImage put;
+    if (!KeepColours(colour, width, height, put.putColours)) return 0;
+    if (!put.indices.Resize(width, height)) throw std::bad_alloc();
+    if (!ReducePutColours(data_, put, count, Host(), HostCookieValue())) return 0;
 
-    GifImage& image = data_.images[index];
-    image.palette = std::move(palette);
-    std::swap(image.indices, indices.buffer());
-    image.putColours = std::move(kept);
-    image.reducedWith = quantizer;
-    image.reducedTo = count;
-    image.transparentIndex = -1;
-    image.blank = false;
-    image.relaxed = false;
+    data_.images[index] = std::move(put);
     record.localPaletteBits = bits;
     record.width = static_cast<int>(width);
     record.height = static_cast<int>(height);

@@ -2,6 +2,7 @@
 
 #include "formats/common/image_document.h"
 #include "formats/common/quantizer_list.h"
+#include "formats/common/sample_rows.h"
 #include "framework/core/export_frame.h"
 #include "framework/core/host_guards.h"
 
@@ -64,6 +65,16 @@ void RemapIndices(GifImage& image, const EntryMap& map) {
     }
     if (image.transparentIndex >= 0)
         image.transparentIndex = map[static_cast<std::size_t>(image.transparentIndex)];
+}
+
+// Reduces colours (held as samples in a host-visible buffer) to a palette of
+// count entries and an index plane through the host's quantizer.
+bool QuantizeThroughHost(const HostServices& host, int quantizerId, ImageHandle colours, int count,
+                         Palette& palette, ImageHandle indices) {
+    palette.assign(static_cast<std::size_t>(count), kBlack);
+    return host.quantize != nullptr &&
+           host.quantize(quantizerId, colours, count, reinterpret_cast<PaletteEntry*>(palette.data()),
+                         indices) != 0;
 }
 
 // Collects distinct colours into a table of at most capacity entries and
@@ -133,6 +144,11 @@ class SaveFitter {
         return 1;
     }
 
+    bool ReduceOne(GifImage& image, int count) {
+        GifImage* const images[] = {&image};
+        return Reduce(images, count, image.palette);
+    }
+
   private:
     bool Failed(std::string_view message) {
         PluginLastMessage().SetFailure(message);
@@ -170,11 +186,6 @@ class SaveFitter {
         RemapIndices(image, map);
         image.palette = table.Finish(nullptr);
         return true;
-    }
-
-    bool ReduceOne(GifImage& image, int count) {
-        GifImage* const images[] = {&image};
-        return Reduce(images, count, image.palette);
     }
 
     bool FitGlobal(std::span<GifImage* const> images, int count) {
@@ -216,10 +227,8 @@ class SaveFitter {
     void ColourRow(const GifImage& image, std::uint32_t row, RgbSample* out) const {
         const std::uint32_t width = image.indices.Width();
         if (image.putColours.Height() != 0) {
-            const RgbByte* colours = image.putColours.Row(row);
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = {ByteToSample(colours[x].red), ByteToSample(colours[x].green),
-                          ByteToSample(colours[x].blue)};
+            WidenRow(reinterpret_cast<const std::uint8_t*>(image.putColours.Row(row)),
+                     reinterpret_cast<Sample*>(out), std::size_t{3} * width);
             return;
         }
         const Palette& palette = image.palette.empty() ? data_.globalPalette : image.palette;
@@ -295,16 +304,13 @@ class SaveFitter {
 
 }  // namespace
 
-bool QuantizeThroughHost(const HostServices& host, int quantizerId, ImageHandle colours, int count,
-                         Palette& palette, ImageHandle indices) {
-    palette.assign(static_cast<std::size_t>(count), kBlack);
-    return host.quantize != nullptr &&
-           host.quantize(quantizerId, colours, count, reinterpret_cast<PaletteEntry*>(palette.data()),
-                         indices) != 0;
-}
-
 int FitForSave(GifData& data, const HostServices& host, HostCookie cookie) {
     return SaveFitter(data, host, cookie).Run();
+}
+
+bool ReducePutColours(GifData& data, GifImage& image, int count, const HostServices& host,
+                      HostCookie cookie) {
+    return SaveFitter(data, host, cookie).ReduceOne(image, count);
 }
 
 }  // namespace qorv::gif

@@ -2,6 +2,7 @@
 // control id.
 #include "bmp_fixture.h"
 #include "tests/formats_qrv/dialog_driver.h"
+#include "tests/support/plane_samples.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -190,13 +191,7 @@ TEST_F(BmpDialogTest, TheSamePictureSavedAgainGivesTheSameFile) {
     host.Load(QORV_PLUGIN_DIR "/Qorv_MedianCut.so");
     constexpr int kSide = 32;
     Plane colour(PlaneKind::Colour, kSide, kSide), mono(PlaneKind::Mono, kSide, kSide);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            Sample* pixel = colour.Row<Sample>(y) + 3 * x;
-            pixel[0] = static_cast<Sample>(x * 8) << 24;
-            pixel[1] = static_cast<Sample>(y * 8) << 24;
-            pixel[2] = static_cast<Sample>((x ^ y) * 8 + 4) << 24;
-        }
+    test_support::FillWithTopByteColours(colour);
     Store({1, 24, false, true, "Median Cut"});
     const int doc = NewDocument();
     ASSERT_EQ(setCount(doc, 1), 1);

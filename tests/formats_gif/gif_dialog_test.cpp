@@ -1,6 +1,7 @@
 // The GIF settings dialog, driven through the plug-in's exports by control
 // id while it runs modally.
 #include "gif_test_support.h"
+#include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
 
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +98,15 @@ class GifDialogTest : public GifPluginTest {
     }
     static void Click(QWidget& dialog, int id) {
         QTest::mouseClick(&Find<QAbstractButton>(dialog, id), Qt::LeftButton);
+    }
+    // Clicks a check box on its box: a box laid out wider than its text does
+    // not take a click on the empty space beside it.
+    static void Tick(QWidget& dialog, int id) {
+        QCheckBox& box = Find<QCheckBox>(dialog, id);
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        QTest::mouseClick(&box, Qt::LeftButton, {}, indicator.center());
     }
     static void Choose(QWidget& dialog, int id, int item) {
         QComboBox& combo = Find<QComboBox>(dialog, id);
@@ -391,6 +403,66 @@ TEST_F(GifDialogTest, ACanvasTheUserAnswersIsTheCanvasWritten) {
     EXPECT_EQ(out.width, 5);
     EXPECT_EQ(out.height, 30);
     EXPECT_EQ(out.images[0].width, 12);
+}
+
+// The same picture with the same answers gives the same file, whether the
+// save reduces the colours again (the dialog asked for fewer than PutImage
+// was given) or PutImage already reduced them to the answer (a repeated
+// save): the median-cut quantizer reads the top byte of each sample, which
+// for most samples is not the byte that narrowing keeps.
+TEST_F(GifDialogTest, TheSamePictureSavedAgainGivesTheSameFile) {
+    constexpr int kSide = 32;
+    host::Plane colour(host::PlaneKind::Colour, kSide, kSide);
+    test_support::FillWithTopByteColours(colour);
+    struct Road {
+        const char* name;
+        std::function<void(QWidget&)> answers;  // 16 colours, one way or another
+        bool global;
+    };
+    const Road roads[] = {
+        {"a palette of its own, lowered to 16", [](QWidget& dialog) { Choose(dialog, 10647, 3); }, false},
+        {"one global table of 16",
+         [](QWidget& dialog) {
+             Choose(dialog, 10647, 3);
+             Tick(dialog, 10645);
+             Tick(dialog, 10644);
+             Choose(dialog, 10646, 3);
+         },
+         true},
+    };
+    SetDefault("DefQuant", "Median Cut");
+    auto put = Export<DllPutImageFn>("dllPutImage");
+    auto preSave = Export<DllPreSaveImageFileFn>("dllPreSaveImageFile");
+    for (const Road& road : roads) {
+        const int doc = NewDocument();
+        ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+        std::vector<std::vector<std::uint8_t>> files;
+        for (int save = 0; save < 3; ++save) {
+            // The host hands the picture over again before every save.
+            ASSERT_EQ(put(doc, 0, kSide, kSide, 0, 0, nullptr, colour.handle(), nullptr), 1) << Message();
+            const int asked =
+                save == 0
+                    ? WithDialog([&] { return preSave(nullptr, doc, 0); },
+                                 [&](QWidget& dialog) {
+                                     EXPECT_EQ(Find<QComboBox>(dialog, 10607).currentText().toStdString(),
+                                               "Median Cut");
+                                     road.answers(dialog);
+                                     Click(dialog, 1);
+                                 })
+                    : preSave(nullptr, doc, 1);
+            ASSERT_EQ(asked, 1) << road.name;
+            const std::filesystem::path path = File("save" + std::to_string(save) + ".gif");
+            ASSERT_EQ(Save(doc, path), 1) << Message();
+            files.push_back(ReadBytes(path));
+        }
+        const SlurpedGif first = Slurp(File("save0.gif"));
+        ASSERT_EQ(first.images.size(), 1u) << road.name;
+        EXPECT_EQ(first.globalColours, road.global ? 16 : 0) << road.name;
+        EXPECT_EQ(first.images[0].localColours, road.global ? 0 : 16) << road.name;
+        EXPECT_TRUE(files[0] == files[1]) << road.name << ": the first save differs from the second";
+        EXPECT_TRUE(files[1] == files[2]) << road.name;
+        Export<DllDestroyImageDocFn>("dllDestroyImageDoc")(doc);
+    }
 }
 
 // Comments are bytes: Latin-1 ones, common in GIF files, show as Latin-1,
