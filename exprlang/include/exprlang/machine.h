@@ -2,6 +2,7 @@
 // on top.  Natives reach the running program through `owner`.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,17 @@
 #include "exprlang/instruction.h"
 
 class ExprFunction;
+
+namespace exprlang {
+
+// How long one run of a program may loop before it is abandoned as one that
+// does not end.  A preview, a curve drawing or a load waits for the shorter
+// time; an Apply gives every evaluation the longer one.  Both lie well above
+// the runs of real programs: see the language documentation.
+inline constexpr std::chrono::milliseconds kPreviewTimeLimit{1000};
+inline constexpr std::chrono::milliseconds kApplyTimeLimit{4000};
+
+}  // namespace exprlang
 
 // The form in which the machine runs an instruction list, built once per
 // compile; it gives the same results, bit for bit, as the instructions it
@@ -34,14 +46,21 @@ class ExprCode {
     void Build(const std::vector<ExprInstruction>& instructions);
 
     enum class Op : std::uint8_t;
+    // How many values the steps from a given one on can take from the stack
+    // at most, the read of the result included; kUnbounded when a loop of
+    // them may take ever more.  Values below those are never read again.
+    static constexpr std::int32_t kUnbounded = -1;
     struct Step {
         Op op;
         std::int32_t integer;  // argument count of a call, offset of a jump
         double constant;
         ExprVariable* variable;
         ExprNative* native;
+        std::int32_t reach;  // values that this step and those after it may take
     };
     const std::vector<Step>& Steps() const { return steps_; }
+    // The reach of the end, where the value on top is read.
+    static constexpr std::int32_t kEndReach = 1;
 
     enum class RegisterOp : std::uint8_t;
     struct RegisterStep {
@@ -61,6 +80,7 @@ class ExprCode {
   private:
     bool BuildRegisterForm(const std::vector<ExprInstruction>& instructions);
     void BuildStackForm(const std::vector<ExprInstruction>& instructions);
+    void ComputeReach();
 
     bool inRegisters_ = false;
     std::vector<Step> steps_;
@@ -80,11 +100,14 @@ class ExprMachine {
     const std::string& Error() const { return error_; }
     void SetFailure(const std::string& message);
 
-    // A run that leaves more values than this on the stack is abandoned: it
-    // gives 0.0 and sets the failed flag.
+    // A run is abandoned, giving 0.0 and setting the failed flag, when it
+    // keeps more values on the stack than this (values that no later step can
+    // read are not kept), when it sizes an array beyond kMaxArraySize or to a
+    // negative size, or when it loops for longer than its time limit.
     static constexpr std::size_t kMaxStackValues = std::size_t{1} << 25;
-    // dim to a size above this leaves the array as it is.
     static constexpr std::int32_t kMaxArraySize = std::int32_t{1} << 26;
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    std::chrono::milliseconds TimeLimit() const { return timeLimit_; }
 
     ExprFunction* owner = nullptr;
 
@@ -93,11 +116,23 @@ class ExprMachine {
     double RunRegisters(const ExprCode& code);
 
     static constexpr std::size_t kSpareSlots = 1;
+    static constexpr std::int64_t kLoopWorkPerCheck = std::int64_t{1} << 14;
     bool Grow();
+    bool MakeRoom(std::int32_t reach, std::size_t& depth);
     bool PadArguments(std::size_t depth, std::size_t count);
+    // Called at backward jumps once about kLoopWorkPerCheck steps have gone
+    // round in loops; false when the run is over its time limit.
+    bool MayLoopOn();
+    bool ResizeArray(ExprVariable& variable, double sizeValue, double fill);
 
     bool failed_ = false;
     std::string error_;
+    std::chrono::milliseconds timeLimit_ = exprlang::kApplyTimeLimit;
+    // Steps of looping left before the clock is read again.  The clock starts
+    // at the first reading, so runs with little or no looping never read it.
+    std::int64_t loopWork_ = 0;
+    bool clockStarted_ = false;
+    std::chrono::steady_clock::time_point started_;
     std::vector<double> stack_;
     ExprCode scratch_;  // kept from run to run; grows, never shrinks
 };
