@@ -49,9 +49,10 @@ bool ExprMachine::ResizeArray(ExprVariable& variable, double sizeValue, double f
     const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
     const std::string name = variable.name != nullptr ? variable.name : "";
     if (size < 0 || size > kMaxArraySize) {
-        SetFailure("Evaluation stopped: (dim " + name + " " + std::to_string(size) + ") asks for " +
-                   (size < 0 ? "a negative size" : "more than " + std::to_string(kMaxArraySize) + " elements") +
-                   "!");
+        SetFailure(
+            "Evaluation stopped: (dim " + name + " " + std::to_string(size) + ") asks for " +
+            (size < 0 ? "a negative size" : "more than " + std::to_string(kMaxArraySize) + " elements") +
+            "!");
         return false;
     }
     try {
@@ -104,8 +105,8 @@ bool ExprMachine::MakeRoom(std::int32_t reach, std::size_t& depth) {
         const auto keep = static_cast<std::size_t>(std::max(reach, ExprCode::kEndReach));
         if (keep <= depth / 2) {
             const auto bottom = stack_.begin() + static_cast<std::ptrdiff_t>(kSpareSlots);
-            std::copy(bottom + static_cast<std::ptrdiff_t>(depth - keep), bottom + static_cast<std::ptrdiff_t>(depth),
-                      bottom);
+            std::copy(bottom + static_cast<std::ptrdiff_t>(depth - keep),
+                      bottom + static_cast<std::ptrdiff_t>(depth), bottom);
             depth = keep;
             return true;
         }
@@ -275,17 +276,17 @@ double ExprMachine::RunStack(const ExprCode& code) {
         values = stack_.data() + kSpareSlots;   \
         capacity = stack_.size() - kSpareSlots; \
     } while (false)
-#define EXPR_PUSH(value)                                    \
-    do {                                                    \
-        const double pushed = (value);                      \
-        if (depth == capacity) {                            \
-            EXPR_AT(1) = top;                               \
+#define EXPR_PUSH(value)                                      \
+    do {                                                      \
+        const double pushed = (value);                        \
+        if (depth == capacity) {                              \
+            EXPR_AT(1) = top;                                 \
             if (!MakeRoom(step->reach, depth)) goto overflow; \
-            EXPR_REBASE();                                  \
-        }                                                   \
-        EXPR_AT(1) = top;                                   \
-        top = pushed;                                       \
-        ++depth;                                            \
+            EXPR_REBASE();                                    \
+        }                                                     \
+        EXPR_AT(1) = top;                                     \
+        top = pushed;                                         \
+        ++depth;                                              \
     } while (false)
 #define EXPR_POP(target)      \
     do {                      \

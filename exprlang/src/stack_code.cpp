@@ -148,7 +148,8 @@ void ExprCode::ComputeReach() {
     reach[count] = kEndReach;
     const auto after = [&](std::size_t index, std::int32_t offset) {
         const std::int64_t target = static_cast<std::int64_t>(index) + offset;
-        return reach[static_cast<std::size_t>(std::clamp<std::int64_t>(target, 0, static_cast<std::int64_t>(count)))];
+        return reach[static_cast<std::size_t>(
+            std::clamp<std::int64_t>(target, 0, static_cast<std::int64_t>(count)))];
     };
     bool settled = false;
     for (int round = 0; round < kMaxReachRounds && !settled; ++round) {
@@ -164,7 +165,8 @@ void ExprCode::ComputeReach() {
             } else {
                 next = after(index, 1);
             }
-            const std::int64_t value = std::min(kMaxReach, std::max<std::int64_t>(effect.takes, next + effect.takes - effect.leaves));
+            const std::int64_t value = std::min(
+                kMaxReach, std::max<std::int64_t>(effect.takes, next + effect.takes - effect.leaves));
             if (value != reach[index]) {
                 reach[index] = value;
                 settled = false;

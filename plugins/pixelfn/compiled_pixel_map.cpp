@@ -81,6 +81,11 @@ void CompiledPixelMap::SetBoundary(int boundaryMode, Sample boundaryValue) {
     }
 }
 
+void CompiledPixelMap::SetTimeLimit(std::chrono::milliseconds limit) {
+    for (PassContext& pass : passes_)
+        pass.SetTimeLimit(limit);
+}
+
 bool CompiledPixelMap::PrepareRun(ImageHandle image, int componentId) {
     evaluationError_.clear();
     ImageSize size;
@@ -136,6 +141,7 @@ bool CompiledPixelMap::MapRows(ImageHandle image, ValueWindow window, bool stepE
 }
 
 bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueWindow window) {
+    SetTimeLimit(exprlang::kPreviewTimeLimit);
     if (!PrepareRun(image, componentId)) return false;
     if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0)) return false;
     const std::uint32_t step = std::max<std::uint32_t>(1, passes_[0].height / kPreviewRowFraction);
@@ -145,6 +151,7 @@ bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueW
 
 std::optional<double> CompiledPixelMap::EvaluateAt(int x, int y, double val) {
     evaluationError_.clear();
+    SetTimeLimit(exprlang::kPreviewTimeLimit);
     if (variables_.x == nullptr) {
         ExprEnvironment& environment = *passes_[0].GetEnvironment();
         variables_ = {environment.FindOrCreateVariable("x"), environment.FindOrCreateVariable("y"),
@@ -194,6 +201,7 @@ bool CompiledPixelMap::WriteMappedRows(ImageHandle image, ValueWindow window) {
 
 bool CompiledPixelMap::ApplyChannel(ImageHandle image, ImageHandle destination, int componentId,
                                     ValueWindow window) {
+    SetTimeLimit(exprlang::kApplyTimeLimit);
     if (!PrepareRun(image, componentId)) return false;
     const PassContext& pass = passes_[0];
     if (Host().resizeImage == nullptr ||

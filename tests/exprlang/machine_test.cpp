@@ -177,7 +177,8 @@ TEST(ExprMachine, EndlessLoopsStopAtTheTimeLimit) {
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, 200ms) << text;
         EXPECT_LT(waited, 1500ms) << text;
-        EXPECT_EQ(program.EvaluationError(), "Evaluation stopped: the program did not finish within 0.2 seconds!")
+        EXPECT_EQ(program.EvaluationError(),
+                  "Evaluation stopped: the program did not finish within 0.2 seconds!")
             << text;
         // The next run starts its own clock.
         program.SetSource("(set n 0) (while (lt n 100000) (inc n)) n");
