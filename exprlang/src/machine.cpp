@@ -61,9 +61,8 @@ bool ExprMachine::ResizeArray(ExprVariable& variable, double sizeValue, double f
         SetFailure("Evaluation stopped: no memory for (dim " + name + " " + std::to_string(size) + ")!");
         return false;
     }
-    // Filling a large array takes time of its own: the next loop looks at
-    // the clock.
-    if (size > kLoopWorkPerCheck) loopWork_ = 0;
+    // Filling a large array takes time of its own.
+    loopWork_ -= size;
     return true;
 }
 
@@ -94,26 +93,25 @@ bool ExprMachine::Grow() {
     return true;
 }
 
-// A call that finds fewer values than it has arguments takes 0 for each
-// missing one: the values present move up and zeros fill the bottom.  False
-// when the arguments would not fit below the limit.
-// Room for one more value at the given depth, the whole stack being in
-// place: values that no later step can read are dropped when that frees at
-// least half of the stack, else the stack grows.
-bool ExprMachine::MakeRoom(std::int32_t reach, std::size_t& depth) {
+// The whole stack is in place: values that no later step can read are
+// dropped when that frees at least half of the stack, else the stack grows.
+std::size_t ExprMachine::MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth) {
+    const std::int32_t reach = code.Reach(static_cast<std::size_t>(step - code.Steps().data()));
     if (reach != ExprCode::kUnbounded) {
         const auto keep = static_cast<std::size_t>(std::max(reach, ExprCode::kEndReach));
         if (keep <= depth / 2) {
             const auto bottom = stack_.begin() + static_cast<std::ptrdiff_t>(kSpareSlots);
             std::copy(bottom + static_cast<std::ptrdiff_t>(depth - keep),
                       bottom + static_cast<std::ptrdiff_t>(depth), bottom);
-            depth = keep;
-            return true;
+            return keep;
         }
     }
-    return Grow();
+    return Grow() ? depth : kNoRoom;
 }
 
+// A call that finds fewer values than it has arguments takes 0 for each
+// missing one: the values present move up and zeros fill the bottom.  False
+// when the arguments would not fit below the limit.
 bool ExprMachine::PadArguments(std::size_t depth, std::size_t count) {
     while (stack_.size() < kSpareSlots + count) {
         if (!Grow()) return false;
@@ -131,7 +129,6 @@ double ExprMachine::Run(ExprFunction* program, ExprCode& code) {
         failed_ = false;
         error_.clear();
     }
-    loopWork_ = kLoopWorkPerCheck;
     clockStarted_ = false;
     return code.InRegisters() ? RunRegisters(code) : RunStack(code);
 }
@@ -276,17 +273,18 @@ double ExprMachine::RunStack(const ExprCode& code) {
         values = stack_.data() + kSpareSlots;   \
         capacity = stack_.size() - kSpareSlots; \
     } while (false)
-#define EXPR_PUSH(value)                                      \
-    do {                                                      \
-        const double pushed = (value);                        \
-        if (depth == capacity) {                              \
-            EXPR_AT(1) = top;                                 \
-            if (!MakeRoom(step->reach, depth)) goto overflow; \
-            EXPR_REBASE();                                    \
-        }                                                     \
-        EXPR_AT(1) = top;                                     \
-        top = pushed;                                         \
-        ++depth;                                              \
+#define EXPR_PUSH(value)                         \
+    do {                                         \
+        const double pushed = (value);           \
+        if (depth == capacity) {                 \
+            EXPR_AT(1) = top;                    \
+            depth = MakeRoom(code, step, depth); \
+            if (depth == kNoRoom) goto overflow; \
+            EXPR_REBASE();                       \
+        }                                        \
+        EXPR_AT(1) = top;                        \
+        top = pushed;                            \
+        ++depth;                                 \
     } while (false)
 #define EXPR_POP(target)      \
     do {                      \
@@ -352,7 +350,8 @@ double ExprMachine::RunStack(const ExprCode& code) {
                 }
                 // The value below the result is in values[depth - 1] already.
                 if (depth == capacity) {
-                    if (!MakeRoom(step->reach, depth)) goto overflow;
+                    depth = MakeRoom(code, step, depth);
+                    if (depth == kNoRoom) goto overflow;
                     EXPR_REBASE();
                 }
                 top = result;

@@ -409,6 +409,7 @@ bool ExprCode::BuildRegisterForm(const std::vector<ExprInstruction>& instruction
 
 void ExprCode::Build(const std::vector<ExprInstruction>& instructions) {
     steps_.clear();
+    reach_.clear();
     registerSteps_.clear();
     inRegisters_ = BuildRegisterForm(instructions);
     if (!inRegisters_) BuildStackForm(instructions);

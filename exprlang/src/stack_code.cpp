@@ -31,8 +31,8 @@ void ExprCode::BuildStackForm(const std::vector<ExprInstruction>& instructions) 
     for (std::size_t i = 0; i < count; ++i) {
         const ExprInstruction& instruction = instructions[i];
         position[i] = static_cast<std::int32_t>(steps_.size());
-        Step step{Op::Call,           instruction.integer, instruction.constant, instruction.variable,
-                  instruction.native, kUnbounded};
+        Step step{Op::Call, instruction.integer, instruction.constant, instruction.variable,
+                  instruction.native};
         switch (instruction.operation) {
             case ExprOperation::Label:
                 continue;  // a label does nothing; jumps land on what follows it
@@ -83,7 +83,6 @@ void ExprCode::BuildStackForm(const std::vector<ExprInstruction>& instructions) 
         // whose labels follow them.  So every loop passes a Loop step.
         if (jump.op == Op::Jump && jump.integer <= 0) jump.op = Op::Loop;
     }
-    ComputeReach();
 }
 
 namespace {
@@ -142,7 +141,12 @@ constexpr int kMaxReachRounds = 64;
 // beyond what it leaves, whichever is more; the most over every way on.
 // Settled by rounds from the end backwards, which carry each loop's needs
 // round to its start.
-void ExprCode::ComputeReach() {
+std::int32_t ExprCode::Reach(std::size_t step) const {
+    if (reach_.size() != steps_.size()) ComputeReach();
+    return reach_[step];
+}
+
+void ExprCode::ComputeReach() const {
     const std::size_t count = steps_.size();
     std::vector<std::int64_t> reach(count + 1, 0);
     reach[count] = kEndReach;
@@ -173,8 +177,9 @@ void ExprCode::ComputeReach() {
             }
         }
     }
+    reach_.resize(count);
     for (std::size_t index = 0; index < count; ++index) {
-        steps_[index].reach =
+        reach_[index] =
             settled && reach[index] < kMaxReach ? static_cast<std::int32_t>(reach[index]) : kUnbounded;
     }
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -82,9 +83,10 @@ class CompiledPixelMap {
         ExprVariable* val;
     };
 
-    // A preview waits for each program a shorter time than an Apply does.
-    void SetTimeLimit(std::chrono::milliseconds limit);
-    bool PrepareRun(ImageHandle image, int componentId);
+    // A preview waits for each program a shorter time than an Apply does;
+    // a program that may walk the whole image gets more on a larger one.
+    void SetTimeLimit(std::chrono::milliseconds limit, std::uint64_t pixels);
+    bool PrepareRun(ImageHandle image, int componentId, std::chrono::milliseconds limit);
     // Runs a pass with the three variables set; false when it was abandoned.
     bool Run(int kind, double x, double y, double val, double* result = nullptr);
     bool MapRows(ImageHandle image, ValueWindow window, bool stepEveryRow, std::uint32_t rowStep);

@@ -267,5 +267,37 @@ TEST_F(PixelMapDialogTest, EndlessProgramsInThePreviewAreGivenUp) {
     }
 }
 
+// A per-pixel program that ends at every point of the preview curve but
+// loops at columns that the curve never reaches: the Apply ends at the first
+// of them after the Apply's time, with the message, and leaves the image as
+// it was.
+TEST_F(PixelMapDialogTest, AnApplyEndsAtTheFirstRunThatDoesNotFinish) {
+    constexpr int kWidth = 300;  // the curve's points have x from 0 to 256
+    auto source = ColourPlane(kWidth, 3, TelltaleSamples(kWidth * 3 * 3, 26));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    QString applyMessage;
+    std::chrono::steady_clock::duration waited{};
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(when (gt x 256) (block (while 1 1))) (unisub val)", false);
+        Click(dialog, kEditButton);
+        ASSERT_TRUE(Enabled(dialog, kApplyButton));
+        AnswerMessage(QMessageBox::Ok, &applyMessage);
+        const auto start = std::chrono::steady_clock::now();
+        Click(dialog, kApplyButton);
+        waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(destination == *source) << "the image that the dialog shows";
+        EXPECT_FALSE(Enabled(dialog, kCommitButton));
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        AnswerMessage(QMessageBox::No);  // leaving the modified mapping unsaved
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
+    EXPECT_EQ(applyMessage, "Evaluation stopped: the program did not finish within 4 seconds!");
+    EXPECT_GE(waited, exprlang::kApplyTimeLimit);
+    EXPECT_LT(waited, exprlang::kApplyTimeLimit + std::chrono::seconds(2));
+    EXPECT_TRUE(destination == *source);
+}
+
 }  // namespace
 }  // namespace qorv::mapping_test

@@ -17,10 +17,22 @@ namespace exprlang {
 
 // How long one run of a program may loop before it is abandoned as one that
 // does not end.  A preview, a curve drawing or a load waits for the shorter
-// time; an Apply gives every evaluation the longer one.  Both lie well above
-// the runs of real programs: see the language documentation.
+// time; an Apply gives every evaluation the longer one.  All the bounds lie
+// well above the runs of real programs: see the language documentation.
 inline constexpr std::chrono::milliseconds kPreviewTimeLimit{1000};
 inline constexpr std::chrono::milliseconds kApplyTimeLimit{4000};
+// A program that may walk a whole image (a pixel map's pre-image and
+// per-image programs) gets this much more for each pixel of the image, in a
+// preview and an Apply alike: three times what a loop that reads every pixel
+// with `pixel` takes.
+inline constexpr std::chrono::nanoseconds kWholeImageTimePerPixel{270};
+
+// The time of a program that may walk an image of the given pixel count:
+// the fixed time and the allowance for the pixels, rounded to whole seconds.
+inline std::chrono::milliseconds WholeImageTimeLimit(std::chrono::milliseconds fixed, std::uint64_t pixels) {
+    const auto allowance = kWholeImageTimePerPixel * static_cast<std::int64_t>(pixels);
+    return fixed + std::chrono::round<std::chrono::seconds>(allowance);
+}
 
 }  // namespace exprlang
 
@@ -46,19 +58,21 @@ class ExprCode {
     void Build(const std::vector<ExprInstruction>& instructions);
 
     enum class Op : std::uint8_t;
-    // How many values the steps from a given one on can take from the stack
-    // at most, the read of the result included; kUnbounded when a loop of
-    // them may take ever more.  Values below those are never read again.
-    static constexpr std::int32_t kUnbounded = -1;
     struct Step {
         Op op;
         std::int32_t integer;  // argument count of a call, offset of a jump
         double constant;
         ExprVariable* variable;
         ExprNative* native;
-        std::int32_t reach;  // values that this step and those after it may take
     };
     const std::vector<Step>& Steps() const { return steps_; }
+    // How many values the steps from the given one on can take from the
+    // stack at most, the read of the result included; kUnbounded when a loop
+    // of them may take ever more.  Values below those are never read again.
+    // Worked out for all steps at the first call after a build: only a run
+    // that fills its stack asks, so most programs never pay for it.
+    std::int32_t Reach(std::size_t step) const;
+    static constexpr std::int32_t kUnbounded = -1;
     // The reach of the end, where the value on top is read.
     static constexpr std::int32_t kEndReach = 1;
 
@@ -80,10 +94,11 @@ class ExprCode {
   private:
     bool BuildRegisterForm(const std::vector<ExprInstruction>& instructions);
     void BuildStackForm(const std::vector<ExprInstruction>& instructions);
-    void ComputeReach();
+    void ComputeReach() const;
 
     bool inRegisters_ = false;
     std::vector<Step> steps_;
+    mutable std::vector<std::int32_t> reach_;  // of each stack step; empty until asked
     std::vector<RegisterStep> registerSteps_;
     std::unique_ptr<double[]> cells_;  // a zero, the constants, then one cell per stack position
 };
@@ -118,19 +133,25 @@ class ExprMachine {
     static constexpr std::size_t kSpareSlots = 1;
     static constexpr std::int64_t kLoopWorkPerCheck = std::int64_t{1} << 14;
     bool Grow();
-    bool MakeRoom(std::int32_t reach, std::size_t& depth);
+    // Room for one more value when the stack is full at the given step of
+    // the stack form; the depth after it, or kNoRoom past the limit.
+    static constexpr std::size_t kNoRoom = 0;
+    std::size_t MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth);
     bool PadArguments(std::size_t depth, std::size_t count);
-    // Called at backward jumps once about kLoopWorkPerCheck steps have gone
-    // round in loops; false when the run is over its time limit.
+    // Called at a backward jump once about kLoopWorkPerCheck steps have gone
+    // round in loops since the last call; false when the run is over its
+    // time limit.
     bool MayLoopOn();
+    // False, the run abandoned, when the array cannot be sized so.
     bool ResizeArray(ExprVariable& variable, double sizeValue, double fill);
 
     bool failed_ = false;
     std::string error_;
     std::chrono::milliseconds timeLimit_ = exprlang::kApplyTimeLimit;
-    // Steps of looping left before the clock is read again.  The clock starts
-    // at the first reading, so runs with little or no looping never read it.
-    std::int64_t loopWork_ = 0;
+    // Steps of looping (and elements filled by dim) left before the clock is
+    // read again.  It carries over from run to run: a run starts its clock at
+    // its first reading, so runs with little or no looping never read it.
+    std::int64_t loopWork_ = kLoopWorkPerCheck;
     bool clockStarted_ = false;
     std::chrono::steady_clock::time_point started_;
     std::vector<double> stack_;
