@@ -23,6 +23,7 @@ enum class ExprCode::Op : std::uint8_t {
     Store,
     JumpIfFalse,
     Jump,
+    Loop,  // a jump backwards, where the machine may look at the clock
     Call,
     Dim,
     ArrayRef,
@@ -33,10 +34,11 @@ enum class ExprCode::Op : std::uint8_t {
 
 // The operations of the register form.  A two-argument native whose value
 // only decides a jump (a comparison, mostly) comes fused with it: Name2 and
-// Name2Jump follow each other.  End gives the value of the program.
-#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                     \
-    Plain(Move) Plain(Jump) Plain(JumpIfFalse) Plain(Call) Plain(Dim) Plain(ArrayRef) Plain(ArraySet) \
-        Plain(End) EXPR_BINARY_NATIVES(Binary) EXPR_TERNARY_NATIVES(Ternary)
+// Name2Jump follow each other.  Loop is a jump backwards, where the machine
+// may look at the clock.  End gives the value of the program.
+#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                 \
+    Plain(Move) Plain(Jump) Plain(Loop) Plain(JumpIfFalse) Plain(Call) Plain(Dim) Plain(ArrayRef) \
+        Plain(ArraySet) Plain(End) EXPR_BINARY_NATIVES(Binary) EXPR_TERNARY_NATIVES(Ternary)
 #define EXPR_PLAIN_OP(Name) Name,
 #define EXPR_REGISTER_BINARY_OPS(Name) Name##2, Name##2Jump,
 enum class ExprCode::RegisterOp : std::uint8_t {

@@ -1,6 +1,7 @@
 #include "exprlang/machine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "code_ops.h"
@@ -11,17 +12,7 @@ namespace {
 constexpr std::size_t kInitialStackValues = 64;
 
 // The array operations: an index outside the array reads 0 and stores
-// nothing, and a size that is negative or too large leaves the array as it is.
-void ResizeArray(ExprVariable& variable, double sizeValue, double fill) {
-    const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
-    if (size < 0 || size > ExprMachine::kMaxArraySize) return;
-    try {
-        variable.array.resize(static_cast<std::size_t>(size), fill);
-    } catch (const std::bad_alloc&) {
-        // the array stays as it was
-    }
-}
-
+// nothing.
 double ArrayElement(const ExprVariable& variable, double indexValue) {
     const std::int32_t index = exprlang::TruncateToInt32(indexValue);
     return index >= 0 && static_cast<std::size_t>(index) < variable.array.size()
@@ -51,6 +42,47 @@ void ExprMachine::SetFailure(const std::string& message) {
     error_ = message;
 }
 
+// A size that is negative, or too large, or for which there is no memory,
+// abandons the run: the program would go on with an array that is not what
+// it asked for.
+bool ExprMachine::ResizeArray(ExprVariable& variable, double sizeValue, double fill) {
+    const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
+    const std::string name = variable.name != nullptr ? variable.name : "";
+    if (size < 0 || size > kMaxArraySize) {
+        SetFailure(
+            "Evaluation stopped: (dim " + name + " " + std::to_string(size) + ") asks for " +
+            (size < 0 ? "a negative size" : "more than " + std::to_string(kMaxArraySize) + " elements") +
+            "!");
+        return false;
+    }
+    try {
+        variable.array.resize(static_cast<std::size_t>(size), fill);
+    } catch (const std::bad_alloc&) {
+        SetFailure("Evaluation stopped: no memory for (dim " + name + " " + std::to_string(size) + ")!");
+        return false;
+    }
+    // Filling a large array takes time of its own.
+    loopWork_ -= size;
+    return true;
+}
+
+bool ExprMachine::MayLoopOn() {
+    loopWork_ = kLoopWorkPerCheck;
+    const auto now = std::chrono::steady_clock::now();
+    if (!clockStarted_) {
+        clockStarted_ = true;
+        started_ = now;
+        return true;
+    }
+    if (now - started_ < timeLimit_) return true;
+    const auto seconds = std::chrono::duration<double>(timeLimit_).count();
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    SetFailure(std::string("Evaluation stopped: the program did not finish within ") + limit +
+               (seconds == 1.0 ? " second!" : " seconds!"));
+    return false;
+}
+
 // Doubles the stack, up to the limit; false past it.  Slot 0 is a spare
 // below the bottom, so that the value held apart from the stack can always be
 // written back.
@@ -59,6 +91,22 @@ bool ExprMachine::Grow() {
     if (usable >= kMaxStackValues) return false;
     stack_.resize(kSpareSlots + std::min(std::max(kInitialStackValues, 2 * usable), kMaxStackValues));
     return true;
+}
+
+// The whole stack is in place: values that no later step can read are
+// dropped when that frees at least half of the stack, else the stack grows.
+std::size_t ExprMachine::MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth) {
+    const std::int32_t reach = code.Reach(static_cast<std::size_t>(step - code.Steps().data()));
+    if (reach != ExprCode::kUnbounded) {
+        const auto keep = static_cast<std::size_t>(std::max(reach, ExprCode::kEndReach));
+        if (keep <= depth / 2) {
+            const auto bottom = stack_.begin() + static_cast<std::ptrdiff_t>(kSpareSlots);
+            std::copy(bottom + static_cast<std::ptrdiff_t>(depth - keep),
+                      bottom + static_cast<std::ptrdiff_t>(depth), bottom);
+            return keep;
+        }
+    }
+    return Grow() ? depth : kNoRoom;
 }
 
 // A call that finds fewer values than it has arguments takes 0 for each
@@ -81,6 +129,7 @@ double ExprMachine::Run(ExprFunction* program, ExprCode& code) {
         failed_ = false;
         error_.clear();
     }
+    clockStarted_ = false;
     return code.InRegisters() ? RunRegisters(code) : RunStack(code);
 }
 
@@ -125,6 +174,12 @@ double ExprMachine::RunRegisters(const ExprCode& code) {
         step += step->integer;
         EXPR_NEXT();
     }
+    EXPR_HANDLER(Loop) {
+        loopWork_ -= 1 - step->integer;  // the steps of one way round
+        if (loopWork_ <= 0 && !MayLoopOn()) return 0.0;
+        step += step->integer;
+        EXPR_NEXT();
+    }
     EXPR_HANDLER(JumpIfFalse) {
         step += exprlang::IsTrue(*step->first) ? 1 : step->integer;
         EXPR_NEXT();
@@ -141,7 +196,7 @@ double ExprMachine::RunRegisters(const ExprCode& code) {
         EXPR_NEXT();
     }
     EXPR_HANDLER(Dim) {
-        ResizeArray(*step->variable, *step->first, *step->second);
+        if (!ResizeArray(*step->variable, *step->first, *step->second)) return 0.0;
         ++step;
         EXPR_NEXT();
     }
@@ -218,17 +273,18 @@ double ExprMachine::RunStack(const ExprCode& code) {
         values = stack_.data() + kSpareSlots;   \
         capacity = stack_.size() - kSpareSlots; \
     } while (false)
-#define EXPR_PUSH(value)                \
-    do {                                \
-        const double pushed = (value);  \
-        if (depth == capacity) {        \
-            EXPR_AT(1) = top;           \
-            if (!Grow()) goto overflow; \
-            EXPR_REBASE();              \
-        }                               \
-        EXPR_AT(1) = top;               \
-        top = pushed;                   \
-        ++depth;                        \
+#define EXPR_PUSH(value)                         \
+    do {                                         \
+        const double pushed = (value);           \
+        if (depth == capacity) {                 \
+            EXPR_AT(1) = top;                    \
+            depth = MakeRoom(code, step, depth); \
+            if (depth == kNoRoom) goto overflow; \
+            EXPR_REBASE();                       \
+        }                                        \
+        EXPR_AT(1) = top;                        \
+        top = pushed;                            \
+        ++depth;                                 \
     } while (false)
 #define EXPR_POP(target)      \
     do {                      \
@@ -276,6 +332,11 @@ double ExprMachine::RunStack(const ExprCode& code) {
             case Op::Jump:
                 step += step->integer;
                 break;
+            case Op::Loop:
+                loopWork_ -= 1 - step->integer;  // the steps of one way round
+                if (loopWork_ <= 0 && !MayLoopOn()) return 0.0;
+                step += step->integer;
+                break;
             case Op::Call: {
                 const auto count = static_cast<std::size_t>(step->integer);
                 EXPR_NEED(count);
@@ -289,7 +350,8 @@ double ExprMachine::RunStack(const ExprCode& code) {
                 }
                 // The value below the result is in values[depth - 1] already.
                 if (depth == capacity) {
-                    if (!Grow()) goto overflow;
+                    depth = MakeRoom(code, step, depth);
+                    if (depth == kNoRoom) goto overflow;
                     EXPR_REBASE();
                 }
                 top = result;
@@ -339,7 +401,7 @@ double ExprMachine::RunStack(const ExprCode& code) {
                 EXPR_POP(fill);
                 EXPR_POP(size);
                 EXPR_AT(1) = top;
-                ResizeArray(*step->variable, size, fill);
+                if (!ResizeArray(*step->variable, size, fill)) return 0.0;
                 top = EXPR_AT(1);
                 ++step;
                 break;

@@ -1,14 +1,19 @@
 #include "exprlang/parser.h"
 
+#include "exprlang/compiler.h"
 #include "number_text.h"
 
 namespace {
 
-// Macro expansion stops with a message past these limits: far above any
-// program that a person writes, well below what exhausts memory or time when
-// nested macros repeat their arguments.
-constexpr std::size_t kMaxExpandedText = std::size_t{1} << 22;
-constexpr int kMaxExpansionPasses = 512;
+// Macro expansion stops with a message past these limits.  Each pass
+// expands the outermost invocations, so macros nested n deep take n passes
+// and one more that finds nothing: the passes allow every nesting that the
+// compiler accepts.  (Each pass reads the whole text, so deeper nesting would
+// make a load wait for seconds.)  The text that the expansion adds, far above
+// what a person's program needs, stays well below what exhausts memory or
+// time when nested macros repeat their arguments.
+constexpr std::size_t kMaxAddedText = std::size_t{1} << 22;
+constexpr int kMaxExpansionPasses = ExprCompiler::kMaxNesting + 2;
 
 bool IsPlaceholder(char character) {
     return character == '$' || character == '%' || character == '@';
@@ -38,6 +43,7 @@ bool ExprParser::Parse(ExprEnvironment* environment, const std::string& text,
     tokens.clear();
 
     std::string current = text;
+    const std::size_t sizeLimit = text.size() + kMaxAddedText;
     for (int pass = 0;; ++pass) {
         if (pass == kMaxExpansionPasses) {
             return Fail("Macro expansion does not end after " + std::to_string(kMaxExpansionPasses) +
@@ -45,7 +51,7 @@ bool ExprParser::Parse(ExprEnvironment* environment, const std::string& text,
         }
         std::string output;
         bool expandedAny = false;
-        if (!ExpandMacros(current, output, expandedAny)) return false;
+        if (!ExpandMacros(current, sizeLimit, output, expandedAny)) return false;
         expanded_ = std::move(output);
         if (!expandedAny) break;
         current = expanded_;
@@ -62,7 +68,10 @@ bool ExprParser::Parse(ExprEnvironment* environment, const std::string& text,
     return true;
 }
 
-bool ExprParser::ExpandMacros(const std::string& input, std::string& output, bool& expandedAny) {
+// Fails as soon as the text would grow past sizeLimit, the rest of the input
+// counted as it stands.
+bool ExprParser::ExpandMacros(const std::string& input, std::size_t sizeLimit, std::string& output,
+                              bool& expandedAny) {
     tokenizer_.Start(environment_, input);
     std::vector<ExprToken> pending;
     ExprToken token;
@@ -82,8 +91,8 @@ bool ExprParser::ExpandMacros(const std::string& input, std::string& output, boo
         ArgumentList arguments;
         if (!CollectMacroArguments(macro, arguments)) return false;
         if (!WriteMacroTemplate(macro, arguments, output)) return false;
-        if (output.size() > kMaxExpandedText) {
-            return Fail("Macro expansion grows beyond " + std::to_string(kMaxExpandedText) + " characters!");
+        if (output.size() + (input.size() - tokenizer_.Position()) > sizeLimit) {
+            return Fail("Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!");
         }
         expandedAny = true;
     }

@@ -393,8 +393,12 @@ bool ExprCode::BuildRegisterForm(const std::vector<ExprInstruction>& instruction
         }
     }
     for (const auto& [step, target] : jumps) {
-        registerSteps_[step].integer = static_cast<std::int32_t>(static_cast<std::int64_t>(position[target]) -
-                                                                 static_cast<std::int64_t>(step));
+        RegisterStep& jump = registerSteps_[step];
+        jump.integer = static_cast<std::int32_t>(static_cast<std::int64_t>(position[target]) -
+                                                 static_cast<std::int64_t>(step));
+        // Only goto jumps backwards: the conditional jumps come from if,
+        // whose labels follow them.  So every loop passes a Loop step.
+        if (jump.op == RegisterOp::Jump && jump.integer <= 0) jump.op = RegisterOp::Loop;
     }
     // The end, where the value on top is the program's value; a program that
     // never gets there has none.
@@ -405,6 +409,7 @@ bool ExprCode::BuildRegisterForm(const std::vector<ExprInstruction>& instruction
 
 void ExprCode::Build(const std::vector<ExprInstruction>& instructions) {
     steps_.clear();
+    reach_.clear();
     registerSteps_.clear();
     inRegisters_ = BuildRegisterForm(instructions);
     if (!inRegisters_) BuildStackForm(instructions);

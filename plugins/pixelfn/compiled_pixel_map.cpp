@@ -81,10 +81,21 @@ void CompiledPixelMap::SetBoundary(int boundaryMode, Sample boundaryValue) {
     }
 }
 
-bool CompiledPixelMap::PrepareRun(ImageHandle image, int componentId) {
+// The pre-image and per-image programs run once and may walk the whole
+// image: their time grows with its pixel count.
+void CompiledPixelMap::SetTimeLimit(std::chrono::milliseconds limit, std::uint64_t pixels) {
+    for (int kind = 0; kind < kPassCount; ++kind) {
+        const bool wholeImage = kind == kPreImage || kind == kPerImage;
+        passes_[kind].SetTimeLimit(wholeImage ? exprlang::WholeImageTimeLimit(limit, pixels) : limit);
+    }
+}
+
+bool CompiledPixelMap::PrepareRun(ImageHandle image, int componentId, std::chrono::milliseconds limit) {
     evaluationError_.clear();
     ImageSize size;
     if (!GetImageSize(Host(), image, size)) return false;
+    SetTimeLimit(limit, static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.width)) *
+                            static_cast<std::uint32_t>(size.height));
     for (PassContext& pass : passes_) {
         pass.width = static_cast<std::uint32_t>(size.width);
         pass.height = static_cast<std::uint32_t>(size.height);
@@ -136,7 +147,7 @@ bool CompiledPixelMap::MapRows(ImageHandle image, ValueWindow window, bool stepE
 }
 
 bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueWindow window) {
-    if (!PrepareRun(image, componentId)) return false;
+    if (!PrepareRun(image, componentId, exprlang::kPreviewTimeLimit)) return false;
     if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0)) return false;
     const std::uint32_t step = std::max<std::uint32_t>(1, passes_[0].height / kPreviewRowFraction);
     if (!MapRows(image, window, false, step)) return false;
@@ -145,6 +156,7 @@ bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueW
 
 std::optional<double> CompiledPixelMap::EvaluateAt(int x, int y, double val) {
     evaluationError_.clear();
+    SetTimeLimit(exprlang::kPreviewTimeLimit, 0);  // only the per-row and per-pixel programs run
     if (variables_.x == nullptr) {
         ExprEnvironment& environment = *passes_[0].GetEnvironment();
         variables_ = {environment.FindOrCreateVariable("x"), environment.FindOrCreateVariable("y"),
@@ -194,7 +206,7 @@ bool CompiledPixelMap::WriteMappedRows(ImageHandle image, ValueWindow window) {
 
 bool CompiledPixelMap::ApplyChannel(ImageHandle image, ImageHandle destination, int componentId,
                                     ValueWindow window) {
-    if (!PrepareRun(image, componentId)) return false;
+    if (!PrepareRun(image, componentId, exprlang::kApplyTimeLimit)) return false;
     const PassContext& pass = passes_[0];
     if (Host().resizeImage == nullptr ||
         Host().resizeImage(work_.handle(), static_cast<int>(pass.width), static_cast<int>(pass.height)) == 0)

@@ -13,6 +13,8 @@
 #include <qorv/abi.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -53,7 +55,9 @@ class CompiledPixelMap {
     bool Present(int kind) const { return !passes_[kind].Tokens().empty(); }
 
     // Runs the prescan programs over every tenth row of the component, to
-    // fill their variables for the preview curve; writes nothing.
+    // fill their variables for the preview curve; writes nothing.  This and
+    // EvaluateAt wait for a program the language's preview time, ApplyChannel
+    // its Apply time.
     bool PreviewPrescan(ImageHandle image, int componentId, ValueWindow window);
     // The per-row and per-pixel programs at one point, clamped to [0,1];
     // none when a run was abandoned.
@@ -79,7 +83,10 @@ class CompiledPixelMap {
         ExprVariable* val;
     };
 
-    bool PrepareRun(ImageHandle image, int componentId);
+    // A preview waits for each program a shorter time than an Apply does;
+    // a program that may walk the whole image gets more on a larger one.
+    void SetTimeLimit(std::chrono::milliseconds limit, std::uint64_t pixels);
+    bool PrepareRun(ImageHandle image, int componentId, std::chrono::milliseconds limit);
     // Runs a pass with the three variables set; false when it was abandoned.
     bool Run(int kind, double x, double y, double val, double* result = nullptr);
     bool MapRows(ImageHandle image, ValueWindow window, bool stepEveryRow, std::uint32_t rowStep);

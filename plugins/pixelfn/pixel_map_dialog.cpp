@@ -108,10 +108,23 @@ void CPixelMapDialog::UpdateVariableRows(bool show) {
     sliders_.Show(mapping().function.variables, show);
 }
 
-void CPixelMapDialog::RefreshPreview(bool allComponents) {
+bool CPixelMapDialog::RefreshPreview(bool allComponents) {
     mapping().PreviewPrescan(component_.handle(), currentComponent_, Window(levels_, zoneLow_, zoneHigh_));
+    const bool finished = mapping().EvaluationError().empty() && preview().UpdateCurve();
+    if (!finished) GiveUpMapping(mapping().EvaluationError());
     RefreshHistograms(allComponents);
     graph_->update();
+    return finished;
+}
+
+void CPixelMapDialog::GiveUpMapping(const std::string& message) {
+    ShowMessage(this, QString::fromStdString(message));
+    modified_ = false;
+    mapping().ResetToNew();
+    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
+    preview().UpdateCurve();  // the new mapping's, which cannot fail
+    UpdateVariableRows(false);
+    UpdateButtons();
 }
 
 void CPixelMapDialog::WithdrawApplied() {
@@ -123,7 +136,7 @@ bool CPixelMapDialog::CompileAndRefresh(bool flagModified) {
     if (mapping().CompileAll(component_.handle(), currentComponent_, true, static_cast<int>(boundary_.mode()),
                              BoundarySample(), &failedKind)) {
         modified_ = flagModified;
-        RefreshPreview(true);
+        if (!RefreshPreview(true)) return false;
         UpdateVariableRows(true);
         UpdateButtons();
         return true;
@@ -213,7 +226,8 @@ void CPixelMapDialog::OnBoundaryChanged() {
     // The natives take the new handling at once: Apply does what the
     // buttons show.
     mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
-    WithdrawApplied();
+    // The curve reads the image through the natives: it is drawn again.
+    RefreshPreview(WithdrawPreview(applied_));
 }
 
 bool CPixelMapDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlider* slider) {

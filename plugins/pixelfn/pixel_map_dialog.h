@@ -49,7 +49,10 @@ class CPixelMapDialog : public CProcessorDialog {
     ValueWindow Window(int levels, int low, int high) const;
     void UpdateButtons();
     void UpdateVariableRows(bool show);
-    void RefreshPreview(bool allComponents);
+    // Runs the prescan and the curve and repaints; false when a program did
+    // not finish, which gives the mapping up as a compile failure does.
+    bool RefreshPreview(bool allComponents);
+    void GiveUpMapping(const std::string& message);
     void WithdrawApplied();
     bool CompileAndRefresh(bool flagModified);
     void SelectNewFunction();

@@ -15,22 +15,23 @@ constexpr int kCurveSteps = 256;
 
 CPixelMapPreview::CPixelMapPreview(int levels, QWidget* parent) : CHistogramGraph(levels, parent) {}
 
-std::vector<double> CPixelMapPreview::CurveValues() {
+bool CPixelMapPreview::UpdateCurve() {
+    curve_.clear();
+    if (mapping_.HasError()) return true;
     std::vector<double> values;
-    if (mapping_.HasError()) return values;
     values.reserve(kCurveSteps + 1);
     for (int i = 0; i <= kCurveSteps; ++i) {
         const std::optional<double> value = mapping_.EvaluateAt(i, i, static_cast<double>(i) / kCurveSteps);
-        // An abandoned run would be as slow at every further point.
-        if (!value) break;
+        if (!value) return false;
         values.push_back(std::clamp(*value, 0.0, 1.0));
     }
-    return values;
+    curve_ = std::move(values);
+    return true;
 }
 
 void CPixelMapPreview::DrawSeries(QPainter& painter) {
     CHistogramGraph::DrawSeries(painter);
-    const std::vector<double> values = CurveValues();
+    const std::vector<double>& values = curve_;
     if (values.empty()) return;
     const int width = plotRect.width();
     const int height = plotRect.height();

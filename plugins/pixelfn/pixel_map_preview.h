@@ -16,15 +16,19 @@ class CPixelMapPreview : public CHistogramGraph {
 
     CompiledPixelMap& mapping() { return mapping_; }
 
-    // The curve's points: the value at val = i / 256 for i = 0 to 256, fewer
-    // when a run was abandoned (the drawing stops there).
-    std::vector<double> CurveValues();
+    // Evaluates the curve that the graph draws: the value at val = i / 256
+    // for i = 0 to 256.  False, with no curve, when a run was abandoned (the
+    // mapping's evaluation error says why).  The curve is kept until the
+    // next update, so that a repaint runs no program.
+    bool UpdateCurve();
+    const std::vector<double>& CurveValues() const { return curve_; }
 
   protected:
     void DrawSeries(QPainter& painter) override;
 
   private:
     CompiledPixelMap mapping_;
+    std::vector<double> curve_;
 };
 
 }  // namespace qorv::pixelfn

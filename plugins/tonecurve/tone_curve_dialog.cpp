@@ -151,6 +151,9 @@ void CToneCurveDialog::SetChangesPending(bool pending, bool allComponents) {
 
 bool CToneCurveDialog::CompileFunction() {
     program_.SetSource(curve().text.c_str());
+    // The curve is drawn while the person waits: a function that does not
+    // finish is given up after the preview's time.
+    program_.SetTimeLimit(exprlang::kPreviewTimeLimit);
     curve().DeclareVariablesAtMidpoint(program_);
     if (program_.Compile()) return true;
     ShowMessage(this, QString::fromStdString(program_.CompileError()));
@@ -296,7 +299,9 @@ void CToneCurveDialog::SetVariableValue(int row, double value) {
     program_.GetEnvironment()->SetVariableByName(curve().variables[row].name.c_str(), value);
     std::string error;
     if (!curve().BuildFromFunction(program_, curve(), &error)) {
+        // As after a function that does not compile.
         ShowError(this, QString::fromStdString(error));
+        SelectNewMapping();
         return;
     }
     ShowMappedHistogram();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <exprlang/compiler.h>
 #include <exprlang/parser.h>
 
 #include "eval_helpers.h"
@@ -183,10 +184,51 @@ TEST(ExprFrontEnd, RunawayExpansionFailsWithAMessage) {
     std::string text = "x";
     for (int i = 0; i < 40; ++i)
         text.insert(0, "(inc ").append(")");  // each level doubles the text
-    EXPECT_EQ(CompileMessage(text), "Macro expansion grows beyond 4194304 characters!");
+    EXPECT_EQ(CompileMessage(text), "Macro expansion adds more than 4194304 characters!");
 
     ExprFunction program("(self 1)");
     program.GetEnvironment()->DefineMacro("self", 1, "(self %0)");
     EXPECT_FALSE(program.Compile());
-    EXPECT_EQ(program.CompileError(), "Macro expansion does not end after 512 passes!");
+    EXPECT_EQ(program.CompileError(), "Macro expansion does not end after 2050 passes!");
+}
+
+TEST(ExprFrontEnd, DeepButFiniteMacroNestingExpands) {
+    // Each pass expands one level, as deep as the compiler goes; a loop
+    // nested in the end of another takes two passes a level.
+    constexpr double kNotRun = -1.0;
+    const struct {
+        const char* open;
+        const char* close;
+        int depth;
+        double value;
+    } cases[] = {
+        {"(when 1 ", ")", 600, 7.0},
+        {"(when 1 ", ")", ExprCompiler::kMaxNesting - 1, 7.0},
+        {"(unless 0 ", ")", 600, 7.0},
+        {"(for j 0 ", " 1 0)", 1000, kNotRun},
+    };
+    for (const auto& item : cases) {
+        std::string text;
+        for (int i = 0; i < item.depth; ++i)
+            text += item.open;
+        text += "7";
+        for (int i = 0; i < item.depth; ++i)
+            text += item.close;
+        ExprFunction program(text.c_str());
+        EXPECT_TRUE(program.Compile()) << item.open << item.depth << ": " << program.CompileError();
+        if (item.value != kNotRun) {
+            EXPECT_EQ(program.Evaluate(), item.value) << item.open << item.depth;
+        }
+    }
+}
+
+TEST(ExprFrontEnd, ExpansionLimitCountsOnlyWhatMacrosAdd) {
+    // A program of 4.3 MB with one small macro, first or last.
+    std::string body;
+    while (body.size() < 4'300'000)
+        body += "(set k (add k 1)) ";
+    for (const std::string& text : {"(inc k) " + body + "k", body + "(inc k) k"}) {
+        ExprFunction program(text.c_str());
+        EXPECT_TRUE(program.Compile()) << program.CompileError();
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -128,20 +129,114 @@ TEST(ExprMachine, ArraysStayInsideTheirBounds) {
         {"(dim a 2 5) (aref a 2)", 0.0},
         {"(dim a 2 5) (aref a -1)", 0.0},
         {"(dim a 2 5) (aset a 2 9) (aset a -1 9) (add (aref a 0) (aref a 1))", 10.0},
-        {"(dim a 2 5) (dim a -1 3) (aref a 1)", 5.0},
-        {"(dim a 2 5) (dim a 67108865 3) (aref a 1)", 5.0},
+        {"(dim a 2 5) (dim a 67108864 3) (aref a 67108863)", 3.0},
         {"(dim a 2 5) (dim a 4294967296 3) (aref a 1)", 0.0},  // low 32 bits: size 0
     };
     for (const auto& item : cases)
         EXPECT_EQ(EvaluateText(item.text), item.value) << item.text;
+}
 
-    ExprFunction program("(dim a 67108865 3)");
+TEST(ExprMachine, DimThatCannotBeDoneStopsTheRun) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"(dim a 2 5) (dim a 67108865 3) (aref a 1)",
+         "Evaluation stopped: (dim a 67108865) asks for more than 67108864 elements!"},
+        {"(dim a 2 5) (dim a -1 3) (aref a 1)", "Evaluation stopped: (dim a -1) asks for a negative size!"},
+        // In the stack form too, after a loop that leaves values.
+        {"(loop i 3 i) (dim b 100000000 0) 7",
+         "Evaluation stopped: (dim b 100000000) asks for more than 67108864 elements!"},
+    };
+    for (const auto& item : cases) {
+        ExprFunction program(item.text);
+        EXPECT_EQ(program.Evaluate(), 0.0) << item.text;
+        EXPECT_TRUE(program.HasEvaluationError()) << item.text;
+        EXPECT_EQ(program.EvaluationError(), item.message);
+    }
+    // The array stays as it was before the refused dim.
+    ExprFunction program("(dim a 2 5) (dim a 67108865 3)");
     program.Evaluate();
-    EXPECT_TRUE(program.GetEnvironment()->FindVariable("a")->array.empty());
+    EXPECT_EQ(program.GetEnvironment()->FindVariable("a")->array, std::vector<double>(2, 5.0));
+}
+
+TEST(ExprMachine, EndlessLoopsStopAtTheTimeLimit) {
+    using namespace std::chrono_literals;
+    const char* const endless[] = {
+        "(label a) (goto a)",                                       // in registers, nothing done
+        "(label a) 1 (goto a)",                                     // on the stack, which never fills
+        "(label a) (set s (add s (sin (cos (sqrt s))))) (goto a)",  // natives at every pass
+        "(set n 0) (while (ge n 0) (inc n))",                       // a macro loop
+        "(label a) (dim big 2000000 1) (dim big 0 0) (goto a)",     // slow passes
+    };
+    for (const char* text : endless) {
+        ExprFunction program(text);
+        program.SetTimeLimit(200ms);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(program.Evaluate(), 0.0) << text;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, 200ms) << text;
+        EXPECT_LT(waited, 1500ms) << text;
+        EXPECT_EQ(program.EvaluationError(),
+                  "Evaluation stopped: the program did not finish within 0.2 seconds!")
+            << text;
+        // The next run starts its own clock.
+        program.SetSource("(set n 0) (while (lt n 100000) (inc n)) n");
+        EXPECT_EQ(program.Evaluate(), 100000.0) << text;
+        EXPECT_FALSE(program.HasEvaluationError()) << text;
+    }
+}
+
+TEST(ExprMachine, TheClockCountsEachRunOnItsOwn) {
+    // Many short runs with loops, together far longer than the limit.
+    using namespace std::chrono_literals;
+    ExprFunction program("(set n 0) (while (lt n 20000) (inc n)) n");
+    program.SetTimeLimit(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 300ms) {
+        ASSERT_EQ(program.Evaluate(), 20000.0);
+        ASSERT_FALSE(program.HasEvaluationError());
+    }
+}
+
+TEST(ExprMachine, ValuesThatLaterStepsReadAreKept) {
+    // Loops that leave values far past the stack's first size; the machine
+    // drops only what no later step can read.
+    const std::string leaveThousand =
+        "(set i 0) (label top) i (inc i) (if (lt i 1000) (goto top) (block)) ";  // leaves 0 .. 999
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"(loop i 100000 i)", 99999.0},
+        {leaveThousand + "(set c (set b (set a 5))) (add (mul c 1000) b)", 998999.0},
+        // A loop that takes one value at every pass reads all of them.
+        {leaveThousand + "(set s 0) (set j 0) (label back) (set v (set t 0)) (set s (add s v)) (inc j) "
+                         "(if (lt j 1000) (goto back) (block)) s",
+         499500.0},
+        {leaveThousand + "(add (block) (block) (block))", 997.0 + 998.0 + 999.0},
+    };
+    for (const auto& item : cases) {
+        ExprFunction program(item.text.c_str());
+        EXPECT_EQ(program.Evaluate(), item.value) << item.text;
+        EXPECT_FALSE(program.HasEvaluationError()) << item.text << ": " << program.EvaluationError();
+    }
+}
+
+TEST(ExprMachine, LoopLeavingMoreValuesThanTheStackHoldsFinishes) {
+    // More passes than the stack may hold values, each leaving its body's
+    // value and the loop test's 0: as a loop over every pixel of a large
+    // image does.
+    ExprFunction program("(set s 0) (loop i 34000000 (inc s)) s");
+    program.SetTimeLimit(std::chrono::minutes(5));
+    EXPECT_EQ(program.Evaluate(), 34000000.0);
+    EXPECT_FALSE(program.HasEvaluationError()) << program.EvaluationError();
 }
 
 TEST(ExprMachine, RunawayStackIsAbandonedWithAnError) {
-    ExprFunction program("(label top) 1 (goto top)");
+    // Most passes leave two values, some take one from below: no value is
+    // safe to drop, and the stack fills.
+    ExprFunction program("(label top) (if (lt (rnd) 0.9) (block 1 1) (set x (set y 0))) (goto top)");
     EXPECT_EQ(program.Evaluate(), 0.0);
     EXPECT_TRUE(program.HasEvaluationError());
     EXPECT_EQ(program.EvaluationError(), "Evaluation stopped: more than 33554432 values left on the stack!");

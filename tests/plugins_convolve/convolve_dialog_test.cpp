@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <exprlang/machine.h>
+
 #include <unistd.h>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -732,6 +735,72 @@ TEST_F(ConvolveDialogTest, TheEditorKeepsWeightsOperationsAndMasksApart) {
         Click(dialog, kCancelButton);
     });
     EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
+// A kernel file of one 3 x 3 box mask with the given programs.
+std::string KernelFile(bool computedMask, const std::string& maskProgram, const std::string& reduction,
+                       const std::string& perPixel) {
+    const auto element = [](const char* name, const std::string& program) {
+        return std::string("<") + name + ">" + (program.empty() ? "" : "<![CDATA[" + program + "]]>") + "</" +
+               name + ">";
+    };
+    std::string constants;
+    for (int cell = 0; cell < 9; ++cell)
+        constants += "<mask-constant val=\"0.111111\" />";
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+           "<qorv_convolve-kern-proc-function version=\"1\"><variables></variables>"
+           "<parameters is-computed-mask=\"" +
+           std::string(computedMask ? "1" : "0") + "\" computed-normalization=\"0\" />" +
+           element("per-image-function", "") + element("computed-mask-function", maskProgram) +
+           element("per-row-function", "") + element("per-pixel-function", perPixel) +
+           "<masks><mask size=\"3\" cell-op-flag=\"0\"><mask-constants>" + constants + "</mask-constants>" +
+           element("cell-function", "") + element("reduce-function", reduction) +
+           element("mask-function", "") + "</mask></masks>" + element("combine-function", "") +
+           "</qorv_convolve-kern-proc-function>";
+}
+
+// A computed mask, a reduction and a per-pixel program that do not end:
+// each Apply gives up after the Apply's time with the message, and the image
+// stays as it was.
+TEST_F(ConvolveDialogTest, ApplyGivesUpOnProgramsThatDoNotEnd) {
+    const std::string endless = "(set n 0) (while (ge n 0) (inc n))";
+    const struct {
+        const char* name;
+        std::string file;
+    } kernels[] = {
+        {"endless mask", KernelFile(true, endless, "", "")},
+        {"endless reduction", KernelFile(false, "", endless, "")},
+        {"endless pixel", KernelFile(false, "", "", endless)},
+    };
+    for (const auto& kernel : kernels) {
+        std::ofstream(folder_ / (std::string(kernel.name) + ".krn")) << kernel.file;
+    }
+    auto source = RandomPlane(7, 5, 41);
+    Plane destination(PlaneKind::Colour);
+    std::vector<std::string> messages;
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        for (const auto& kernel : kernels) {
+            ChooseLine(dialog, kKernelCombo, kernel.name);
+            ASSERT_EQ(ById<QComboBox>(dialog, kKernelCombo)->currentText(), kernel.name);
+            ASSERT_TRUE(ById(dialog, kApplyButton)->isEnabled()) << kernel.name;
+            WhenWindowOpens(MessageBox(), [&](QWidget& box) {
+                messages.push_back(static_cast<QMessageBox&>(box).text().toStdString());
+                static_cast<QMessageBox&>(box).accept();
+            });
+            const auto start = std::chrono::steady_clock::now();
+            Click(dialog, kApplyButton);
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, exprlang::kApplyTimeLimit) << kernel.name;
+            EXPECT_LT(waited, exprlang::kApplyTimeLimit + std::chrono::seconds(2)) << kernel.name;
+            EXPECT_TRUE(destination == *source) << kernel.name;
+            EXPECT_FALSE(ById(dialog, kCommitButton)->isEnabled()) << kernel.name;
+        }
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+    EXPECT_EQ(messages, std::vector<std::string>(std::size(kernels),
+                                                 "Evaluation stopped: the program did "
+                                                 "not finish within 4 seconds!"));
+    EXPECT_TRUE(destination == *source);
 }
 
 }  // namespace

@@ -70,17 +70,22 @@ inline void Type(QWidget& dialog, int id, const QString& text) {
     }
 }
 
-// Picks a line of a combo box with the keyboard, as a user does.
+// Picks a line of a combo box with the keyboard, as a user does: one arrow
+// at a time toward it.  A dialog that answers a line by selecting another
+// (a load that fails goes back to the new definition) ends the walk there,
+// as it stops a person, rather than sending it round again.
 inline void Pick(QWidget& dialog, int id, const QString& line) {
     auto* combo = ById<QComboBox>(dialog, id);
     ASSERT_NE(combo, nullptr) << "no control " << id;
     const int index = combo->findText(line);
     ASSERT_GE(index, 0) << "no line " << line.toStdString();
     combo->setFocus();
-    while (combo->currentIndex() < index)
-        QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index)
-        QTest::keyClick(combo, Qt::Key_Up);
+    const int direction = combo->currentIndex() < index ? 1 : -1;
+    while (combo->currentIndex() != index) {
+        const int before = combo->currentIndex();
+        QTest::keyClick(combo, direction > 0 ? Qt::Key_Down : Qt::Key_Up);
+        if (combo->currentIndex() != before + direction) return;
+    }
 }
 
 // Runs body on the modal dialog that opens next; closes it with Cancel if

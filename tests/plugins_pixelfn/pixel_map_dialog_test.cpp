@@ -9,6 +9,9 @@
 
 #include <QLabel>
 
+#include <exprlang/machine.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -268,17 +271,120 @@ TEST_F(PixelMapDialogTest, CompileErrorsAndAbandonedRunsAreShown) {
         Click(dialog, kEditButton);
         EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "<NEW FUNCTION>");
         EXPECT_FALSE(Enabled(dialog, kApplyButton));
-        DefineInEditor("(while 1 1)", false);
+        // A program that does not end: the preview gives up, the editor
+        // opens again on it, and the dialog holds the new mapping.
+        DefineInEditor("(while 1 1)", false, [&] {
+            AnswerMessage(QMessageBox::Ok, &runMessage, [] { WhenDialogOpens([](QDialog&) {}); });
+        });
         Click(dialog, kEditButton);
-        AnswerMessage(QMessageBox::Ok, &runMessage);
-        Click(dialog, kApplyButton);
-        EXPECT_FALSE(Enabled(dialog, kCommitButton));
-        AnswerMessage(QMessageBox::No);  // leaving the modified mapping unsaved
+        EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "<NEW FUNCTION>");
+        EXPECT_FALSE(Enabled(dialog, kApplyButton));
     });
     EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
     EXPECT_EQ(compileMessage,
               "Compile error in 'per-pixel-function':\nNot enough arguments for function 'pixel'!");
-    EXPECT_TRUE(runMessage.startsWith("Evaluation stopped")) << runMessage.toStdString();
+    EXPECT_EQ(runMessage, "Evaluation stopped: the program did not finish within 1 second!");
+    EXPECT_TRUE(destination == *source);
+}
+
+// The preview runs the prescan programs and the curve: one that does not
+// finish is given up after about a second, from the editor's OK and from a
+// load alike, and the dialog holds the new mapping as after a compile error.
+TEST_F(PixelMapDialogTest, EndlessProgramsInThePreviewAreGivenUp) {
+    const struct {
+        const char* element;
+        int kind;
+    } endless[] = {{"pre-image-function", 0}, {"per-image-function", 3}, {"pre-row-function", 1},
+                   {"per-row-function", 4},   {"pre-pixel-function", 2}, {"per-pixel-function", 5}};
+    const std::string loop = "(set n 0) (while (ge n 0) (inc n))";
+    for (const auto& item : endless) {
+        std::string file =
+            "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<qorv_pixelfn-pix-map-function version=\"1\">"
+            "<variables/>";
+        for (const char* element : {"pre-image-function", "pre-row-function", "pre-pixel-function",
+                                    "per-image-function", "per-row-function", "per-pixel-function"}) {
+            const bool looping = std::string(element) == item.element;
+            file += std::string("<") + element + ">" + (looping ? loop : std::string("val")) + "</" +
+                    element + ">";
+        }
+        file += "</qorv_pixelfn-pix-map-function>";
+        WriteFile(folder_.path() + "endless.pmf", file);
+        auto source = ColourPlane(5, 4, TelltaleSamples(60, 24));
+        Plane destination(PlaneKind::Colour);
+        void* kept = nullptr;
+        QString loadMessage, editMessage;
+        WhenDialogOpens([&](QDialog& dialog) {
+            AnswerMessage(QMessageBox::Ok, &loadMessage);
+            auto start = std::chrono::steady_clock::now();
+            Pick(dialog, kFileCombo, "endless");
+            EXPECT_LT(std::chrono::steady_clock::now() - start,
+                      exprlang::kPreviewTimeLimit + std::chrono::seconds(1));
+            EXPECT_FALSE(Enabled(dialog, kApplyButton));
+            EXPECT_FALSE(Enabled(dialog, kSaveButton));
+            // The editor opens on the new mapping; the endless program typed
+            // there comes back to the editor after the message.
+            WhenDialogOpens([&](QDialog& editor) {
+                auto* kinds = ById<QComboBox>(editor, kKindCombo);
+                kinds->setFocus();
+                while (kinds->currentIndex() > item.kind)
+                    QTest::keyClick(kinds, Qt::Key_Up);
+                Type(editor, kSourceEdit, QString::fromStdString(loop));
+                if (item.kind != 5) {
+                    while (kinds->currentIndex() < 5)
+                        QTest::keyClick(kinds, Qt::Key_Down);
+                    Type(editor, kSourceEdit, "val");
+                }
+                AnswerMessage(QMessageBox::Ok, &editMessage, [] {
+                    WhenDialogOpens([](QDialog& again) {
+                        EXPECT_EQ(again.windowTitle(), "Create Pixel Mapping Function");
+                    });
+                });
+                start = std::chrono::steady_clock::now();
+                Click(editor, kOkButton);
+            });
+            Click(dialog, kEditButton);
+            EXPECT_LT(std::chrono::steady_clock::now() - start,
+                      exprlang::kPreviewTimeLimit + std::chrono::seconds(1));
+            EXPECT_EQ(ById<QComboBox>(dialog, kFileCombo)->currentText(), "<NEW FUNCTION>");
+            EXPECT_FALSE(Enabled(dialog, kApplyButton));
+        });
+        EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0) << item.element;
+        EXPECT_EQ(loadMessage, "Evaluation stopped: the program did not finish within 1 second!")
+            << item.element;
+        EXPECT_EQ(editMessage, "Evaluation stopped: the program did not finish within 1 second!")
+            << item.element;
+    }
+}
+
+// A per-pixel program that ends at every point of the preview curve but
+// loops at columns that the curve never reaches: the Apply ends at the first
+// of them after the Apply's time, with the message, and leaves the image as
+// it was.
+TEST_F(PixelMapDialogTest, AnApplyEndsAtTheFirstRunThatDoesNotFinish) {
+    constexpr int kWidth = 300;  // the curve's points have x from 0 to 256
+    auto source = ColourPlane(kWidth, 3, TelltaleSamples(kWidth * 3 * 3, 26));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    QString applyMessage;
+    std::chrono::steady_clock::duration waited{};
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(when (gt x 256) (block (while 1 1))) (unisub val)", false);
+        Click(dialog, kEditButton);
+        ASSERT_TRUE(Enabled(dialog, kApplyButton));
+        AnswerMessage(QMessageBox::Ok, &applyMessage);
+        const auto start = std::chrono::steady_clock::now();
+        Click(dialog, kApplyButton);
+        waited = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(destination == *source) << "the image that the dialog shows";
+        EXPECT_FALSE(Enabled(dialog, kCommitButton));
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        AnswerMessage(QMessageBox::No);  // leaving the modified mapping unsaved
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
+    EXPECT_EQ(applyMessage, "Evaluation stopped: the program did not finish within 4 seconds!");
+    EXPECT_GE(waited, exprlang::kApplyTimeLimit);
+    EXPECT_LT(waited, exprlang::kApplyTimeLimit + std::chrono::seconds(2));
     EXPECT_TRUE(destination == *source);
 }
 

@@ -241,6 +241,34 @@ TEST_F(PixelMapEngineTest, AbandonedRunFailsAndStoresNothing) {
     EXPECT_FALSE(map.EvaluateAt(1, 1, 0.5).has_value());
 }
 
+// The pre-image and per-image programs may walk the whole image, so their
+// time grows with its pixels: a loop that reads every pixel of a large image
+// takes some seconds, past the fixed time of a preview, and finishes in the
+// preview and the Apply alike.
+TEST_F(PixelMapEngineTest, WholeImageProgramsHaveTimeForEveryPixel) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the times are chosen for the optimised build";
+#endif
+    constexpr int kWidth = 8192;
+    constexpr int kHeight = 4096;
+    Plane red(PlaneKind::Mono, kWidth, kHeight);
+    // The walk's sum stays 0 until its very last pixel.
+    red.Row<Sample>(kHeight - 1)[kWidth - 1] = UnitToSample(1.0);
+    const char* walk = "(set s 0) (loop y height (loop x width (set s (add s (pixel x y 0)))))";
+    for (int kind : {pixelfn::kPreImage, pixelfn::kPerImage}) {
+        CompiledPixelMap map;
+        Compile(map, &red, {{kind, walk}, {pixelfn::kPerPixel, "s"}});
+        EXPECT_TRUE(map.PreviewPrescan(red.handle(), kComponentRed, {}))
+            << kind << ": " << map.EvaluationError();
+        EXPECT_GT(map.EvaluateAt(0, 0, 0.0).value_or(0.0), 0.5) << kind;
+        if (kind != pixelfn::kPerImage) continue;  // the Apply's times are the same for both
+        Plane destination(PlaneKind::Colour, kWidth, kHeight);
+        EXPECT_TRUE(map.ApplyChannel(red.handle(), destination.handle(), kComponentRed, {}))
+            << map.EvaluationError();
+        EXPECT_GT(At(destination, 0, 0, 0), UnitToSample(0.5));
+    }
+}
+
 TEST_F(PixelMapEngineTest, HostFailuresAndCancelEndTheRunWithoutStoring) {
     auto source = ColourPlane(8, 6, TelltaleSamples(8 * 6 * 3, 9));
     for (const auto& [service, nth, cancel] :

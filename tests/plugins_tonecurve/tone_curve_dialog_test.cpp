@@ -6,8 +6,10 @@
 #include "tests/plugins_pixelfn/dialog_driver.h"
 #include "tests/plugins_pixelfn/mapping_test_support.h"
 
+#include <exprlang/machine.h>
 #include <QLabel>
 
+#include <chrono>
 #include <filesystem>
 
 namespace qorv::mapping_test {
@@ -264,6 +266,84 @@ TEST_F(ToneCurveDialogTest, LoadedCurvesKeepTheirPointsOrReturnToTheNewMapping) 
     });
     EXPECT_EQ(exports_.Process(*source, destination, false, nullptr), 0);
     EXPECT_EQ(message, "Unbalanced parens!");
+}
+
+// A curve file whose function is given; its stored points are two.
+std::string CurveFile(const std::string& variables, const std::string& function) {
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<qorv_tonecurve-hist-map-function version=\"1\">"
+           "<variables>" +
+           variables + "</variables><function clipOrScale=\"clip\"><![CDATA[" + function +
+           "]]></function><points><point x=\"0.000000\" y=\"0.000000\" />"
+           "<point x=\"1.000000\" y=\"1.000000\" /></points></qorv_tonecurve-hist-map-function>";
+}
+
+// A function that does not finish is given up after about a second, from a
+// load, from the editor's OK and from a slider that takes it into its loop:
+// the message says so and the dialog holds the new curve, as after a
+// function that does not compile.  The image is left as it was.
+TEST_F(ToneCurveDialogTest, EndlessFunctionsAreGivenUp) {
+    const std::string endless = "(set n 0) (while (ge n 0) (inc n)) Val";
+    WriteFile(folder_.path() + "endless.hmf", CurveFile("", endless));
+    // Ends at the midpoint of k, which it takes at first; loops above it.
+    // It lies above the endless one in the list, so that the arrows reach it
+    // without loading that.
+    WriteFile(folder_.path() + "bend.hmf",
+              CurveFile("<variable name=\"k\" min=\"0.000000\" max=\"1.000000\" />",
+                        "(when (gt k 0.5) (block (while 1 1))) Val"));
+    const QString expected = "Evaluation stopped: the program did not finish within 1 second!";
+    const auto within = exprlang::kPreviewTimeLimit + std::chrono::seconds(1);
+    auto source = ColourPlane(9, 7, TelltaleSamples(9 * 7 * 3, 34));
+    Plane destination(PlaneKind::Colour);
+    QString loadMessage, editMessage, slideMessage, reopened;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* files = ById<QComboBox>(dialog, kFileCombo);
+        ASSERT_NE(files, nullptr);
+        const auto expectNewCurve = [&](const char* after) {
+            EXPECT_EQ(files->currentText(), "<NEW MAPPING>") << after;
+            EXPECT_FALSE(Enabled(dialog, kApplyButton)) << after;
+            EXPECT_FALSE(Enabled(dialog, kSaveButton)) << after;
+            EXPECT_FALSE(Enabled(dialog, kVariableSliders[0])) << after;
+        };
+        AnswerMessage(QMessageBox::Ok, &loadMessage);
+        auto start = std::chrono::steady_clock::now();
+        Pick(dialog, kFileCombo, "endless");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, within);
+        expectNewCurve("the load");
+
+        // The editor opens again on the function after the message.
+        WhenDialogOpens([&](QDialog& editor) {
+            Type(editor, kSourceEdit, QString::fromStdString(endless));
+            AnswerMessage(QMessageBox::Ok, &editMessage, [&] {
+                WhenDialogOpens([&](QDialog& again) {
+                    reopened = ById<QPlainTextEdit>(again, kSourceEdit)->toPlainText();
+                });
+            });
+            start = std::chrono::steady_clock::now();
+            Click(editor, kOkButton);
+        });
+        Click(dialog, kEditButton);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, within);
+        expectNewCurve("the editor");
+
+        Pick(dialog, kFileCombo, "bend");
+        ASSERT_EQ(files->currentText(), "bend");
+        EXPECT_TRUE(Enabled(dialog, kApplyButton));
+        auto* slider = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        ASSERT_TRUE(slider->isEnabled());
+        AnswerMessage(QMessageBox::Ok, &slideMessage);
+        slider->setFocus();
+        start = std::chrono::steady_clock::now();
+        QTest::keyClick(slider, Qt::Key_End);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, within);
+        expectNewCurve("the slider");
+    });
+    void* kept = nullptr;
+    EXPECT_EQ(exports_.Process(*source, destination, false, &kept), 0);
+    EXPECT_EQ(loadMessage, expected);
+    EXPECT_EQ(editMessage, expected);
+    EXPECT_EQ(reopened, QString::fromStdString(endless));
+    EXPECT_EQ(slideMessage, expected);
+    EXPECT_TRUE(destination == *source);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // on top.  Natives reach the running program through `owner`.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,29 @@
 #include "exprlang/instruction.h"
 
 class ExprFunction;
+
+namespace exprlang {
+
+// How long one run of a program may loop before it is abandoned as one that
+// does not end.  A preview, a curve drawing or a load waits for the shorter
+// time; an Apply gives every evaluation the longer one.  All the bounds lie
+// well above the runs of real programs: see the language documentation.
+inline constexpr std::chrono::milliseconds kPreviewTimeLimit{1000};
+inline constexpr std::chrono::milliseconds kApplyTimeLimit{4000};
+// A program that may walk a whole image (a pixel map's pre-image and
+// per-image programs) gets this much more for each pixel of the image, in a
+// preview and an Apply alike: three times what a loop that reads every pixel
+// with `pixel` takes.
+inline constexpr std::chrono::nanoseconds kWholeImageTimePerPixel{270};
+
+// The time of a program that may walk an image of the given pixel count:
+// the fixed time and the allowance for the pixels, rounded to whole seconds.
+inline std::chrono::milliseconds WholeImageTimeLimit(std::chrono::milliseconds fixed, std::uint64_t pixels) {
+    const auto allowance = kWholeImageTimePerPixel * static_cast<std::int64_t>(pixels);
+    return fixed + std::chrono::round<std::chrono::seconds>(allowance);
+}
+
+}  // namespace exprlang
 
 // The form in which the machine runs an instruction list, built once per
 // compile; it gives the same results, bit for bit, as the instructions it
@@ -42,6 +66,15 @@ class ExprCode {
         ExprNative* native;
     };
     const std::vector<Step>& Steps() const { return steps_; }
+    // How many values the steps from the given one on can take from the
+    // stack at most, the read of the result included; kUnbounded when a loop
+    // of them may take ever more.  Values below those are never read again.
+    // Worked out for all steps at the first call after a build: only a run
+    // that fills its stack asks, so most programs never pay for it.
+    std::int32_t Reach(std::size_t step) const;
+    static constexpr std::int32_t kUnbounded = -1;
+    // The reach of the end, where the value on top is read.
+    static constexpr std::int32_t kEndReach = 1;
 
     enum class RegisterOp : std::uint8_t;
     struct RegisterStep {
@@ -61,9 +94,11 @@ class ExprCode {
   private:
     bool BuildRegisterForm(const std::vector<ExprInstruction>& instructions);
     void BuildStackForm(const std::vector<ExprInstruction>& instructions);
+    void ComputeReach() const;
 
     bool inRegisters_ = false;
     std::vector<Step> steps_;
+    mutable std::vector<std::int32_t> reach_;  // of each stack step; empty until asked
     std::vector<RegisterStep> registerSteps_;
     std::unique_ptr<double[]> cells_;  // a zero, the constants, then one cell per stack position
 };
@@ -80,11 +115,14 @@ class ExprMachine {
     const std::string& Error() const { return error_; }
     void SetFailure(const std::string& message);
 
-    // A run that leaves more values than this on the stack is abandoned: it
-    // gives 0.0 and sets the failed flag.
+    // A run is abandoned, giving 0.0 and setting the failed flag, when it
+    // keeps more values on the stack than this (values that no later step can
+    // read are not kept), when it sizes an array beyond kMaxArraySize or to a
+    // negative size, or when it loops for longer than its time limit.
     static constexpr std::size_t kMaxStackValues = std::size_t{1} << 25;
-    // dim to a size above this leaves the array as it is.
     static constexpr std::int32_t kMaxArraySize = std::int32_t{1} << 26;
+    void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
+    std::chrono::milliseconds TimeLimit() const { return timeLimit_; }
 
     ExprFunction* owner = nullptr;
 
@@ -93,11 +131,29 @@ class ExprMachine {
     double RunRegisters(const ExprCode& code);
 
     static constexpr std::size_t kSpareSlots = 1;
+    static constexpr std::int64_t kLoopWorkPerCheck = std::int64_t{1} << 14;
     bool Grow();
+    // Room for one more value when the stack is full at the given step of
+    // the stack form; the depth after it, or kNoRoom past the limit.
+    static constexpr std::size_t kNoRoom = 0;
+    std::size_t MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth);
     bool PadArguments(std::size_t depth, std::size_t count);
+    // Called at a backward jump once about kLoopWorkPerCheck steps have gone
+    // round in loops since the last call; false when the run is over its
+    // time limit.
+    bool MayLoopOn();
+    // False, the run abandoned, when the array cannot be sized so.
+    bool ResizeArray(ExprVariable& variable, double sizeValue, double fill);
 
     bool failed_ = false;
     std::string error_;
+    std::chrono::milliseconds timeLimit_ = exprlang::kApplyTimeLimit;
+    // Steps of looping (and elements filled by dim) left before the clock is
+    // read again.  It carries over from run to run: a run starts its clock at
+    // its first reading, so runs with little or no looping never read it.
+    std::int64_t loopWork_ = kLoopWorkPerCheck;
+    bool clockStarted_ = false;
+    std::chrono::steady_clock::time_point started_;
     std::vector<double> stack_;
     ExprCode scratch_;  // kept from run to run; grows, never shrinks
 };

@@ -23,7 +23,8 @@ class ExprParser {
   private:
     using ArgumentList = std::vector<std::vector<ExprToken>>;
 
-    bool ExpandMacros(const std::string& input, std::string& output, bool& expandedAny);
+    bool ExpandMacros(const std::string& input, std::size_t sizeLimit, std::string& output,
+                      bool& expandedAny);
     bool CollectMacroArguments(const MacroEntry& macro, ArgumentList& arguments);
     bool WriteMacroTemplate(const MacroEntry& macro, const ArgumentList& arguments, std::string& output);
     bool CheckStructure(const std::vector<ExprToken>& tokens);

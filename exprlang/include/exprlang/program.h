@@ -3,6 +3,7 @@
 // front end, compiler and machine that turn the text into a value.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,10 @@ class ExprFunction {
         }
         return CompileAndEvaluate();
     }
+
+    // How long one evaluation may loop before it is abandoned; the longer
+    // of the language's two limits unless set.
+    void SetTimeLimit(std::chrono::milliseconds limit) { machine_.SetTimeLimit(limit); }
 
     bool IsParsed() const { return parser_.Parsed(); }
     bool IsCompiled() const { return compiler_.Compiled(); }

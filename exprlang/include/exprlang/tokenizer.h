@@ -14,6 +14,8 @@ class ExprTokenizer {
     bool NextChar();
     // False at the end of the text (error empty) or on a lexical error.
     bool NextToken(ExprToken& token, std::string& error);
+    // How much of the text has been read.
+    std::size_t Position() const { return position_; }
 
   private:
     void ReadNumber(ExprToken& token, std::string& error);
