@@ -237,6 +237,8 @@ TEST(ExprMachine, RunawayStackIsAbandonedWithAnError) {
     // Most passes leave two values, some take one from below: no value is
     // safe to drop, and the stack fills.
     ExprFunction program("(label top) (if (lt (rnd) 0.9) (block 1 1) (set x (set y 0))) (goto top)");
+    // The stack, not the clock, is to stop it, also in a slow build.
+    program.SetTimeLimit(std::chrono::minutes(5));
     EXPECT_EQ(program.Evaluate(), 0.0);
     EXPECT_TRUE(program.HasEvaluationError());
     EXPECT_EQ(program.EvaluationError(), "Evaluation stopped: more than 33554432 values left on the stack!");
