@@ -1,4 +1,5 @@
 #include "tests/journey/user_actions.h"
+#include "tests/platform/qt_app.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -147,6 +148,10 @@ QString MenuOpenedByAltKey(QMainWindow& window, QChar key, const QString& shot) 
             if (action->menu() != nullptr && action->menu()->isVisible()) return action->menu();
         return nullptr;
     };
+    // Keys reach the window's shortcuts only while it is the active window,
+    // as a person makes it by clicking it; without a window manager another
+    // window's closing may leave no window active.
+    if (!window.isActiveWindow() && !test::ShowActive(window)) return {};
     QTest::keyClick(&window, key.toLatin1(), Qt::AltModifier);
     if (!QTest::qWaitFor([&] { return openMenu() != nullptr; }, kMenuOpenMilliseconds)) return {};
     QMenu* menu = openMenu();
