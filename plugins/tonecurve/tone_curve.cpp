@@ -35,13 +35,6 @@ CurveLookup::CurveLookup(const std::vector<CurvePoint>& points) : points_(points
     }
 }
 
-std::size_t CurveLookup::FirstBeyond(double value, std::size_t from, std::size_t to) const {
-    const auto begin = runningMaximum_.begin();
-    return static_cast<std::size_t>(std::upper_bound(begin + static_cast<std::ptrdiff_t>(from),
-                                                     begin + static_cast<std::ptrdiff_t>(to), value) -
-                                    begin);
-}
-
 double CurveLookup::Evaluate(double value) const {
     const std::size_t next = FirstBeyond(value);
     if (next == points_.size()) return 1.0;

@@ -14,6 +14,7 @@
 
 #include <exprlang/program.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,8 +43,20 @@ class CurveLookup {
     // The index of the first point, in order, with x > value; the point
     // count when there is none, also for a value that is not a number.
     std::size_t FirstBeyond(double value) const { return FirstBeyond(value, 0, runningMaximum_.size()); }
-    // The same when the answer is known to lie in [from, to].
-    std::size_t FirstBeyond(double value, std::size_t from, std::size_t to) const;
+    // The same when the answer is known to lie in [from, to].  Inline, as
+    // a curve's Apply asks it for every sample: mostly the answer is from
+    // itself or a step on, so a few steps are walked before the search.
+    std::size_t FirstBeyond(double value, std::size_t from, std::size_t to) const {
+        constexpr std::size_t kSteps = 4;
+        std::size_t next = from;
+        for (const std::size_t walked = std::min(to, from + kSteps); next < walked; ++next)
+            if (value < runningMaximum_[next]) return next;
+        if (next == to) return to;
+        const auto begin = runningMaximum_.begin();
+        return static_cast<std::size_t>(std::upper_bound(begin + static_cast<std::ptrdiff_t>(next),
+                                                         begin + static_cast<std::ptrdiff_t>(to), value) -
+                                        begin);
+    }
     // ToneCurve::Evaluate.
     double Evaluate(double value) const;
 
