@@ -1,6 +1,7 @@
 #include "bmp_document.h"
 
 #include "formats/common/quantizer_list.h"
+#include "formats/common/read_file.h"
 #include "formats/common/sample_rows.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/safe_save.h"
@@ -50,10 +51,6 @@ bool ValidCompression(std::uint32_t compression, std::uint32_t bitsPerPixel) {
         default:
             return false;
     }
-}
-
-std::unique_ptr<std::FILE, int (*)(std::FILE*)> OpenFile(const char* path, const char* mode) {
-    return {path != nullptr ? std::fopen(path, mode) : nullptr, &std::fclose};
 }
 
 }  // namespace
@@ -314,7 +311,7 @@ bool BmpDocument::PrepareForSave() {
 }
 
 int BmpDocument::LoadFile(const char* path) {
-    auto file = OpenFile(path, "rb");
+    const ReadFile file = OpenForReading(path);
     if (file == nullptr) return -1;
     Reset();
     const int result = ReadBmpFile(*this, file.get());

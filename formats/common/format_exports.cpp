@@ -2,6 +2,8 @@
 // operation of it.
 #include "formats/common/image_document.h"
 
+#include "formats/common/read_file.h"
+
 #include "framework/core/host_services.h"
 
 #include <cstdio>
@@ -144,8 +146,7 @@ QORV_EXPORT int dllPutImage(int doc, int index, int width, int height, int isGra
 
 QORV_EXPORT int dllIdentifyImageFile(const char* path) {
     return RunExport(kStyle, 0, [&] {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-            path != nullptr ? std::fopen(path, "rb") : nullptr, &std::fclose);
+        const ReadFile file = OpenForReading(path);
         return file != nullptr && IdentifyFile(file.get()) ? 1 : 0;
     });
 }

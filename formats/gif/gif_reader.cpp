@@ -1,6 +1,7 @@
 #include "gif_reader.h"
 
 #include "formats/common/image_document.h"
+#include "formats/common/read_file.h"
 #include "framework/core/export_frame.h"
 
 #include <qorv/sample.h>
@@ -45,8 +46,6 @@ int ReadSource(GifFileType* gif, GifByteType* bytes, int length) {
     source->consumed += static_cast<long long>(got);
     return static_cast<int>(got);
 }
-
-using FileCloser = int (*)(std::FILE*);
 
 struct DecoderCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
@@ -265,13 +264,14 @@ int ReadGifType(std::FILE* file) {
 int ReadGifFile(const char* path, GifData& data) {
     data.settings.type = -1;
     {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"), &std::fclose);
+        const ReadFile file = OpenForReading(path);
+        if (file == nullptr && PluginLastMessage().severity != LastMessage::kSuccess) return -1;  // no regular file
         if (file != nullptr) data.settings.type = ReadGifType(file.get());
     }
     if (data.settings.type < 0) return Fail("Unable to determine GIF type");
 
     Source source;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"), &std::fclose);
+    const ReadFile file = OpenForReading(path);
     struct stat status {};
     if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0) return Fail("Unable to open file");
     source.file = file.get();

@@ -1,5 +1,6 @@
 #include "qrv_document.h"
 
+#include "formats/common/read_file.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/safe_save.h"
 #include "qrv_dialogs.h"
@@ -157,8 +158,7 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
 }
 
 int QrvDocument::LoadFile(const char* path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(path != nullptr ? std::fopen(path, "rb") : nullptr,
-                                                         &std::fclose);
+    ReadFile file = OpenForReading(path);
     if (file == nullptr) return -1;
     const int result = ReadQrvFile(*this, file.get(), path);
     file.reset();
