@@ -58,6 +58,7 @@ struct QrvImage {
 // visit that returns false.
 template <class T, class Visit>
 bool ForEachRowRun(PixelRowBuffer<T>& plane, Visit&& visit) {
+    if (plane.Width() == 0) return true;  // no pixels: no rows to visit, however many there are
     const std::uint32_t rowsPerBlock = static_cast<std::uint32_t>(plane.RowsPerBlock());
     for (std::uint32_t row = 0; row < plane.Height(); row += rowsPerBlock) {
         const std::uint32_t rows = std::min(rowsPerBlock, plane.Height() - row);

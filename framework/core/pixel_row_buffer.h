@@ -40,7 +40,7 @@ class PixelRowBuffer {
     std::size_t BlockCount() const { return blocks_.size(); }
 
     // Sizes the buffer; the content afterwards is undefined except that new
-    // elements are zero.  A size past the image pixel limit is refused and
+    // elements are zero.  A buffer of no columns holds no block.  A size past the image pixel limit is refused and
     // changes nothing; on a failed allocation the buffer is left empty.  Both
     // return false.
     bool Resize(std::uint32_t width, std::uint32_t height) {
@@ -49,7 +49,10 @@ class PixelRowBuffer {
         try {
             const int rowsPerBlock =
                 width == 0 ? 1 : static_cast<int>(std::max<std::uint32_t>(1, kBlockElements / width));
-            const std::size_t blockCount = (std::size_t{height} + rowsPerBlock - 1) / rowsPerBlock;
+            // An image without pixels takes no memory per row: a height
+            // alone, from a file or a field, must not cost a block per row.
+            const std::size_t blockCount =
+                width == 0 ? 0 : (std::size_t{height} + rowsPerBlock - 1) / rowsPerBlock;
             rowsPerBlock_ = rowsPerBlock;
             blocks_.resize(blockCount);
             for (std::size_t block = 0; block < blockCount; ++block) {
@@ -88,6 +91,7 @@ class PixelRowBuffer {
 
     // Copies a packed image, row 0 first, into the rows.
     void LoadRows(const T* source) {
+        if (width_ == 0) return;
         for (std::uint32_t row = 0; row < height_; ++row, source += width_)
             std::copy_n(source, width_, Row(row));
     }

@@ -21,10 +21,10 @@ TEST(PixelRowBufferTest, RowsAreSplitIntoBlocks) {
         std::size_t blocks;
     };
     const Case cases[] = {
-        {100, 1000, 655, 2},  // 655 + 345 rows
-        {70000, 3, 1, 3},     // a row larger than the budget: one row per block
-        {0, 5, 1, 5},         // width 0: one row per block
-        {256, 512, 256, 2},   // an exact multiple: no empty block follows
+        {100, 1000, 655, 2},                      // 655 + 345 rows
+        {70000, 3, 1, 3},                         // a row larger than the budget: one row per block
+        {0, 5, 1, 0},                             // width 0: no pixels, so no block for any row
+        {0, 65535, 1, 0},    {256, 512, 256, 2},  // an exact multiple: no empty block follows
         {10, 0, 6553, 0},
     };
     for (const Case& expected : cases) {
