@@ -43,10 +43,7 @@ int WithDocument(int handle, int unregistered, int failure, Operation&& operatio
 }  // namespace
 
 int PixelLimitFailure(int result) {
-    char text[kTextSize];
-    std::snprintf(text, sizeof text, "The images of a document may hold at most %lld pixels together",
-                  kMaxImagePixels);
-    PluginLastMessage().SetFailure(text);
+    PluginLastMessage().SetFailure(PixelLimitText());
     return result;
 }
 

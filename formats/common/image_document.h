@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qorv {
@@ -89,8 +90,13 @@ bool ImagesWithinPixelLimit(const std::vector<Image>& images, std::size_t positi
     return position == kNoImage || pixels.Add(width, height);
 }
 
-// Stores the failure message of a document that would pass the pixel limit
-// and returns result.
+// The failure message of a document that would pass the pixel limit.
+inline std::string PixelLimitText() {
+    return "The images of a document may hold at most " + std::to_string(kMaxImagePixels) +
+           " pixels together";
+}
+
+// Stores PixelLimitText as the failure message and returns result.
 int PixelLimitFailure(int result);
 
 }  // namespace qorv

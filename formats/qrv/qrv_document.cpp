@@ -1,9 +1,11 @@
 #include "qrv_document.h"
 
 #include "formats/common/read_file.h"
+#include "framework/core/export_frame.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/safe_save.h"
 #include "qrv_dialogs.h"
+#include "qrv_limits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,9 +17,11 @@ namespace qorv {
 namespace {
 
 constexpr std::uint32_t kNullParentSize = 100;
-// Far more images than any file or memory could hold: growing past this is an
-// allocation failure, not an attempt.
-constexpr std::uint64_t kMaxImageCount = std::uint64_t{1} << 24;
+
+int Refuse(const char* why, int result) {
+    PluginLastMessage().SetFailure(why);
+    return result;
+}
 
 void EndProgress() {
     if (Host().progress != nullptr) Host().progress(HostCookieValue(), kProgressEnd, 0, nullptr, nullptr);
@@ -63,7 +67,7 @@ int QrvDocument::Reset() {
 
 int QrvDocument::SetImageCount(int count) {
     const auto wanted = static_cast<std::uint32_t>(count);
-    if (wanted > kMaxImageCount) throw std::bad_alloc();
+    if (const char* why = QrvCountRefusal(wanted)) return Refuse(why, 0);
     images_.resize(wanted);
     return 1;
 }
@@ -79,9 +83,14 @@ int QrvDocument::CreateNew(HWND parent) {
     }
     std::vector<QrvImageSpec> specs;
     if (!RunQrvNewFileDialog(parent, ReadQrvDefaults(), specs)) return 0;
+    // The dialog refuses what a file could not hold; this holds whoever asks.
+    if (const char* why = QrvCountRefusal(specs.size())) return Refuse(why, -1);
     DocumentPixels pixels;
-    for (const QrvImageSpec& spec : specs)
+    for (const QrvImageSpec& spec : specs) {
+        if (const char* why = QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha)))
+            return Refuse(why, -1);
         if (!pixels.Add(spec.width, spec.height)) return PixelLimitFailure(-1);
+    }
     SetImageCount(static_cast<int>(specs.size()));
     for (std::size_t i = 0; i < specs.size(); ++i) {
         QrvImage* image = Find(static_cast<int>(i));
@@ -143,6 +152,8 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
                           ImageHandle colour, ImageHandle alpha) {
     QrvImage* image = Find(index);
     if (image == nullptr) return 0;
+    if (const char* why = QrvImageRefusal(width, height, QrvTypeFor(isGray != 0, hasAlpha != 0)))
+        return Refuse(why, 0);
     if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
         return PixelLimitFailure(0);
     image->width = static_cast<std::uint32_t>(width);
@@ -168,8 +179,11 @@ int QrvDocument::LoadFile(const char* path) {
 
 int QrvDocument::SaveFile(const char* path) {
     if (path == nullptr) return -1;
-    // What is saved must load again.
+    // What is saved must load again, and every field must hold its value.
     if (!ImagesWithinPixelLimit(images_)) return PixelLimitFailure(-1);
+    if (const char* why = QrvCountRefusal(images_.size())) return Refuse(why, -1);
+    for (const QrvImage& image : images_)
+        if (const char* why = QrvImageRefusal(image.width, image.height, image.type)) return Refuse(why, -1);
     SafeSave save(path);
     if (!save.ok()) return -1;
     int result = WriteQrvFile(*this, save.stream(), path);

@@ -3,6 +3,7 @@
 #include "framework/core/host_guards.h"
 #include "qrv_document.h"
 #include "qrv_file_layout.h"
+#include "qrv_limits.h"
 
 #include <zlib.h>
 
@@ -20,13 +21,10 @@ bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
 
 // True when every image fits the layout and holds its pixels.
 bool Writable(const std::vector<QrvImage>& images) {
-    if (images.size() > kQrvMaxField) return false;
-    for (const QrvImage& image : images) {
-        if (image.width > kQrvMaxField || image.height > kQrvMaxField) return false;
-        if (std::uint64_t{image.width} * image.height * BytesPerPixel(image.type) > kQrvMaxRawBytes)
+    if (QrvCountRefusal(images.size()) != nullptr) return false;
+    for (const QrvImage& image : images)
+        if (QrvImageRefusal(image.width, image.height, image.type) != nullptr || !image.HoldsPixels())
             return false;
-        if (!image.HoldsPixels()) return false;
-    }
     return true;
 }
 

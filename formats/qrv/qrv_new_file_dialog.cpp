@@ -1,8 +1,11 @@
 // The new-file dialog: the number of images, and the size and kind of each.
 #include "formats/common/dialog_fields.h"
+#include "formats/common/image_document.h"
 #include "platform/dialog.h"
 #include "platform/edit_text.h"
+#include "platform/message_box.h"
 #include "qrv_dialogs.h"
+#include "qrv_limits.h"
 #include "resource.h"
 #include "ui_qrv_new_file.h"
 
@@ -50,6 +53,27 @@ class QrvNewFileDialog final : public CDialog {
         exchange.Control(form_.applyToAll, IDC_QRV_APPLY_TO_ALL);
     }
 
+    // The images must fit a QRV file and the document's pixel limit: what
+    // cannot be saved is refused here, with the image it concerns shown.
+    void OnOK() override {
+        DocumentPixels pixels;
+        for (std::size_t i = 0; i < specs_.size(); ++i) {
+            const QrvImageSpec& spec = specs_[i];
+            const char* why = QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha));
+            const std::string text = why != nullptr                        ? why
+                                     : pixels.Add(spec.width, spec.height) ? ""
+                                                                           : PixelLimitText();
+            if (!text.empty()) {
+                Choose(static_cast<int>(i));
+                ShowMessage(this,
+                            QStringLiteral("Image %1: %2").arg(i + 1).arg(QString::fromStdString(text)));
+                widthEdit_->setFocus();
+                return;
+            }
+        }
+        CDialog::OnOK();
+    }
+
     void OnInitDialog() override {
         CDialog::OnInitDialog();
         SetUpDialogButtons(form_.okButton, IDI_QRV_OK, form_.cancelButton, IDI_QRV_CANCEL);
@@ -63,6 +87,11 @@ class QrvNewFileDialog final : public CDialog {
     }
 
   private:
+    void Choose(int image) {
+        form_.imageList->setCurrentIndex(image);
+        ShowSpec();
+    }
+
     void ShowSpec() {
         current_ = std::max(0, form_.imageList->currentIndex());
         const QrvImageSpec spec = specs_[current_];  // the edits below write back into it

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <sys/resource.h>
+
 namespace qorv::host {
 namespace {
 
@@ -123,6 +125,60 @@ TEST_F(QrvDialogTest, TheNewFileSpinsReachTheDialogAndTheCountKeepsItsRange) {
         Click(ById<QPushButton>(dialog, kCancel));
     });
     EXPECT_EQ(create(parent.get(), 0, &doc), 0);
+}
+
+// The new file holds what a QRV file can hold: a typed width past 65535 is
+// refused at OK with a message that names the image, and images without
+// pixels, however high, take no memory for their rows.
+TEST_F(QrvDialogTest, TheNewFileDialogRefusesWhatAFileCannotHold) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    bool refused = false;
+    QString message;
+    WhenShown([&](QWidget* dialog) {
+        Type(ById<QLineEdit>(dialog, kCount), "2");
+        Choose(ById<QComboBox>(dialog, kImageList), 1);
+        Type(ById<QLineEdit>(dialog, kWidth), "70000");
+        Choose(ById<QComboBox>(dialog, kImageList), 0);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+                    message = box->text();
+            refused = DismissMessageBox();
+        });
+        Click(ById<QPushButton>(dialog, kOk));
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(ById<QComboBox>(dialog, kImageList)->currentIndex(), 1) << "the image is shown";
+        Type(ById<QLineEdit>(dialog, kWidth), "65535");
+        Type(ById<QLineEdit>(dialog, kHeight), "1");
+        Click(ById<QPushButton>(dialog, kOk));
+    });
+    int doc = 0;
+    ASSERT_EQ(create(parent.get(), 0, &doc), 1);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(message.startsWith("Image 2:") && message.contains("65535")) << message.toStdString();
+    int width = 0, height = 0, gray = 0, alpha = 0;
+    ASSERT_EQ(info(doc, 1, &width, &height, &gray, &alpha), 1);
+    EXPECT_EQ(width, 65535);
+    EXPECT_EQ(save(doc, PathOf("wide.qrv").c_str()), 1);
+
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    WhenShown([&](QWidget* dialog) {
+        Type(ById<QLineEdit>(dialog, kWidth), "0");
+        Type(ById<QLineEdit>(dialog, kHeight), "32767");
+        Click(ById<QCheckBox>(dialog, kAlpha));
+        Click(ById<QPushButton>(dialog, kApplyToAll));
+        Type(ById<QLineEdit>(dialog, kCount), "200");
+        Click(ById<QPushButton>(dialog, kApplyToAll));
+        Click(ById<QPushButton>(dialog, kOk));
+    });
+    ASSERT_EQ(create(parent.get(), 0, &doc), 1);
+    int count = 0;
+    ASSERT_EQ(getCount(doc, &count), 1);
+    EXPECT_EQ(count, 200);
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, kMostGrowthKilobytes);
 }
 
 TEST_F(QrvDialogTest, TheDefaultsDialogChecksItsRange) {

@@ -2,6 +2,8 @@
 // back, and what is refused.
 #include "qrv_fixture.h"
 
+#include "host/core/document.h"
+
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -222,6 +224,117 @@ TEST_F(QrvFileTest, TheImagesTogetherKeepToTheDocumentPixelLimit) {
     destroy(doc);
 }
 
+// An image without pixels takes no memory for its rows, however many it
+// has: a file of offsets to one RGB-with-alpha record of 0 x 65535 costs
+// what its images are, not a block per row of each (some 3 MiB a record,
+// and 190 GiB for a file of 65535 such offsets, before).
+TEST_F(QrvFileTest, ImagesWithoutPixelsTakeNoMemoryPerRow) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    constexpr std::uint32_t kCount = 200;
+    Bytes file = {'Q', 'o', 'r', 'v', 0};
+    PutBig(file, kCount, 2);
+    const std::uint32_t record = 7 + 4 * kCount;
+    for (std::uint32_t i = 0; i < kCount; ++i)
+        PutBig(file, record, 4);
+    file.push_back(3);
+    PutBig(file, 0, 2);
+    PutBig(file, 65535, 2);
+    PutBig(file, 0, 4);
+    const std::string path = PathOf("empty-rows.qrv");
+    WriteBytes(path, file);
+
+    const long before = PeakKilobytes();
+    const int doc = NewDocument();
+    ASSERT_EQ(load(doc, path.c_str()), 1);
+    int count = 0, width = 0, height = 0, gray = 0, alpha = 0;
+    ASSERT_EQ(getCount(doc, &count), 1);
+    EXPECT_EQ(count, static_cast<int>(kCount));
+    EXPECT_EQ(info(doc, static_cast<int>(kCount) - 1, &width, &height, &gray, &alpha), 0)
+        << "no pixels to hand over";
+    destroy(doc);
+    // QorvStudio's road reads the same images, and finds none to show.
+    EXPECT_THROW(Document::Load(plugin, path), DocumentFailure);
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
+}
+
+// What the fields of a file cannot hold is refused when it is given, with a
+// message, and takes no memory; what is taken, saves.
+TEST_F(QrvFileTest, WhatAFileCannotHoldIsRefusedWhenGiven) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    struct Case {
+        const char* what;
+        int type, width, height;
+        const char* words;
+    };
+    const Case refused[] = {
+        {"RGB with alpha of 2^32 bytes", 3, 16384, 16384, "4294967295"},
+        {"a width past 65535", 0, 65536, 1, "65535"},
+        {"a height past 65535", 2, 1, 65536, "65535"},
+        {"a negative width", 0, -1, 1, "65535"},
+    };
+    const long before = PeakKilobytes();
+    const int doc = NewDocument();
+    ASSERT_EQ(setCount(doc, 2), 1);
+    const TestImage kept = MakeImage(1, 3, 2, 7);
+    ASSERT_EQ(Put(doc, 1, kept), 1);
+    Plane one(PlaneKind::Colour, 1, 1), mono(PlaneKind::Mono, 1, 1);
+    for (const Case& testCase : refused) {
+        EXPECT_EQ(put(doc, 1, testCase.width, testCase.height, testCase.type < 2 ? 1 : 0, testCase.type % 2,
+                      mono.handle(), one.handle(), mono.handle()),
+                  0)
+            << testCase.what;
+        EXPECT_NE(plugin.LastMessage().find(testCase.words), std::string::npos)
+            << testCase.what << ": " << plugin.LastMessage();
+    }
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
+    EXPECT_EQ(setCount(doc, 65536), 0);
+    EXPECT_NE(plugin.LastMessage().find("65535 images"), std::string::npos) << plugin.LastMessage();
+    EXPECT_EQ(setCount(doc, -1), 0);
+    EXPECT_NE(plugin.LastMessage().find("65535 images"), std::string::npos) << plugin.LastMessage();
+    TestImage widest = MakeImage(0, 65535, 1, 8);
+    ASSERT_EQ(Put(doc, 0, widest), 1) << "65535 fits";
+    ASSERT_EQ(save(doc, PathOf("taken.qrv").c_str()), 1) << "what was refused changed nothing";
+    destroy(doc);
+    EXPECT_EQ(LoadImages(PathOf("taken.qrv")), (std::vector<TestImage>{widest, kept}));
+
+    const int many = NewDocument();
+    ASSERT_EQ(setCount(many, 65535), 1);
+    EXPECT_EQ(save(many, PathOf("many.qrv").c_str()), 1);
+    destroy(many);
+}
+
+// On QorvStudio's road the refusal reaches the user: a bitmap of 65536
+// pixels a row loads, and its save as QRV fails with the plug-in's words.
+TEST_F(QrvFileTest, QorvStudioSaysWhyAnImageDoesNotFit) {
+    PluginLibrary& bmp = host.Load(QORV_PLUGIN_DIR "/Qorv_BMP.so");
+    constexpr std::uint32_t kWidth = 65536;
+    Bytes file = {'B', 'M'};
+    auto little = [&](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    little(54 + 3 * kWidth, 4);
+    little(0, 4);
+    little(54, 4);
+    for (std::uint32_t field : {40u, kWidth, 1u})
+        little(field, 4);
+    little(1, 2);
+    little(24, 2);
+    for (int i = 0; i < 6; ++i)
+        little(0, 4);
+    file.resize(file.size() + 3 * kWidth, 0x40);
+    WriteBytes(PathOf("wide.bmp"), file);
+    const auto document = Document::Load(bmp, PathOf("wide.bmp"));
+    ASSERT_NE(document, nullptr);
+    try {
+        document->Save(plugin, PathOf("wide.qrv"), nullptr);
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const DocumentFailure& failure) {
+        EXPECT_NE(failure.pluginMessage().find("65535"), std::string::npos) << failure.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathOf("wide.qrv")));
+}
+
 TEST_F(QrvFileTest, EveryTruncationGivesFailureOrASoundImage) {
     const std::string path = PathOf("whole.qrv");
     ASSERT_EQ(SaveImages(path, {MakeImage(1, 3, 2, 5), MakeImage(3, 2, 2, 6)}), 1);
@@ -249,17 +362,6 @@ TEST_F(QrvFileTest, AFailedOrCancelledSaveLeavesTheOldFile) {
              setCount(doc, 1);
              Put(doc, 0, MakeImage(2, 3, 3, 2));
              relax(doc, 0);
-             return -1;
-         }},
-        {"a width past 65535",
-         [&](int doc) {
-             setCount(doc, 1);
-             Put(doc, 0, MakeImage(0, 65536, 1, 3));
-             return -1;
-         }},
-        {"more than 65535 images",
-         [&](int doc) {
-             setCount(doc, 65536);
              return -1;
          }},
         {"a cancelled progress",
