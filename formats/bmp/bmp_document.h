@@ -4,6 +4,7 @@
 // reduced to a palette (or was read as one).
 #pragma once
 
+#include "bmp_file_layout.h"
 #include "bmp_properties.h"
 #include "formats/common/image_document.h"
 #include "framework/core/pixel_row_buffer.h"
@@ -97,5 +98,10 @@ int ReadBmpFile(BmpDocument& document, std::FILE* file);
 int WriteBmpFile(BmpDocument& document, std::FILE* file);
 // True when the file starts with the two signature bytes "BM".
 bool HasBmpSignature(std::FILE* file);
+// The masks that 16- and 32-bit pixels follow, in reading and writing alike:
+// those that the file gives for bit-field data, and those of a Windows 95
+// header that gives any for plain pixels (the header carries the document's
+// masks); otherwise the default layout of the depth.
+BitFieldMasks PixelMasks(const BmpDocument& document);
 
 }  // namespace qorv

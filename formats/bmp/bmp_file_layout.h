@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kHeaderBytes[4] = {kCoreHeaderBytes, kInfoHeaderB
 // bits, 8-8-8 with blue lowest at 32 bits.
 struct BitFieldMasks {
     std::uint32_t red, green, blue;
+    bool operator==(const BitFieldMasks&) const = default;
 };
 inline constexpr BitFieldMasks kDefault16Masks = {0x7C00, 0x03E0, 0x001F};
 inline constexpr BitFieldMasks kDefault32Masks = {0x00FF0000, 0x0000FF00, 0x000000FF};

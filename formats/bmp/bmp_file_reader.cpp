@@ -33,19 +33,6 @@ std::uint64_t BytesLeft(std::FILE* file, std::uint64_t fileSize) {
                : fileSize - static_cast<std::uint64_t>(position);
 }
 
-// The masks that 16- and 32-bit pixels follow: those that the file gives for
-// bit-field data, and those of a Windows 95 header that gives any for plain
-// pixels (the writer stores there the masks it used); otherwise the default
-// layout of the depth.
-BitFieldMasks PixelMasks(const BmpDocument& document) {
-    const BitFieldMasks own{document.redMask, document.greenMask, document.blueMask};
-    const bool fileMasks = document.headerType == kWindows95 || document.headerType == kWindows31;
-    if (document.compression == kBmpBitFields && fileMasks) return own;
-    const bool anyMask = (own.red | own.green | own.blue) != 0;
-    if (document.headerType == kWindows95 && anyMask) return own;
-    return DefaultMasks(document.bitsPerPixel);
-}
-
 // One bit field of a pixel as a byte whose highest bit is the field's.
 struct FieldDecoder {
     std::uint32_t mask;
@@ -173,6 +160,15 @@ int ReadRunLengthData(BmpDocument& document, std::FILE* file) {
 }
 
 }  // namespace
+
+BitFieldMasks PixelMasks(const BmpDocument& document) {
+    const BitFieldMasks own{document.redMask, document.greenMask, document.blueMask};
+    const bool fileMasks = document.headerType == kWindows95 || document.headerType == kWindows31;
+    if (document.compression == kBmpBitFields && fileMasks) return own;
+    const bool anyMask = (own.red | own.green | own.blue) != 0;
+    if (document.headerType == kWindows95 && anyMask) return own;
+    return DefaultMasks(document.bitsPerPixel);
+}
 
 bool HasBmpSignature(std::FILE* file) {
     std::uint8_t signature[2];

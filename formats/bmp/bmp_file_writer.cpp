@@ -228,15 +228,18 @@ int WriteBmpFile(BmpDocument& document, std::FILE* file) {
     if (os2v1 && (document.width > 0xFFFF || document.height > 0xFFFF)) return -1;
     if (std::fseek(file, static_cast<long>(kFileHeaderBytes) + headerBytes, SEEK_SET) != 0) return -1;
 
-    // Bit fields follow the masks only where the header says so; otherwise
-    // the default layout, which the masks written below then describe.
+    // The pixels follow the masks that the reader will take: the document's
+    // where the header carries them (bit fields, or a Windows 95 header),
+    // so that a load and a save keep every bit; otherwise the default
+    // layout.  The 5-5-5 masks of a reset come from no 32-bit file, and
+    // would drop bits of 32-bit pixels: those take their default layout.
     const bool bitFields = document.compression == kBmpBitFields;
     const bool packed = document.bitsPerPixel == 16 || document.bitsPerPixel == 32;
-    const BitFieldMasks masks = bitFields
-                                    ? BitFieldMasks{document.redMask, document.greenMask, document.blueMask}
-                                    : DefaultMasks(document.bitsPerPixel);
+    BitFieldMasks masks = PixelMasks(document);
+    if (document.bitsPerPixel == 32 && !bitFields && masks == kDefault16Masks) masks = kDefault32Masks;
+    const bool ownMasks = bitFields || document.headerType == kWindows95;
     const std::uint32_t alphaBits =
-        bitFields ? document.alphaMask & ~(masks.red | masks.green | masks.blue) : 0;
+        ownMasks && packed ? document.alphaMask & ~(masks.red | masks.green | masks.blue) : 0;
 
     std::uint32_t maskBytes = 0;
     if (document.headerType == kWindows31 && bitFields) {

@@ -1,6 +1,7 @@
 // The BMP properties dialog in its four modes, driven through the exports by
 // control id.
 #include "bmp_fixture.h"
+#include "host/core/document.h"
 #include "tests/formats_qrv/dialog_driver.h"
 #include "tests/support/plane_samples.h"
 
@@ -214,6 +215,70 @@ TEST_F(BmpDialogTest, TheSamePictureSavedAgainGivesTheSameFile) {
     ASSERT_EQ(files[0][28], 8);
     EXPECT_TRUE(files[0] == files[1]) << "the first save differs from the second";
     EXPECT_TRUE(files[1] == files[2]);
+}
+
+// A Windows 95 header carries the document's masks: a 5-6-5 file, with
+// plain or bit-field pixels, saved again with the same header and depth
+// keeps every bit, whether saved as loaded, put again through the exports
+// with the save dialog, or saved on QorvStudio's road.
+TEST_F(BmpDialogTest, AWindows95FileSavedAgainKeepsItsMasks) {
+    auto little = [](Bytes& bytes, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const Bytes pixels = {0xFF, 0xFF, 0x20, 0x00};  // white, then green 1 of 63
+    const RgbImage colours{2, 1, {248, 252, 248, 0, 4, 0}};
+    auto pixelData = [](const Bytes& file) {
+        const std::size_t offset = file[10] | file[11] << 8;
+        return Bytes(file.begin() + static_cast<long>(offset), file.end());
+    };
+    for (std::uint32_t compression : {0u, 3u}) {
+        Bytes file = {'B', 'M'};
+        little(file, 122 + 4, 4);
+        little(file, 0, 4);
+        little(file, 122, 4);
+        for (std::uint32_t field : {108u, 2u, 1u})
+            little(file, field, 4);
+        little(file, 1, 2);
+        little(file, 16, 2);
+        little(file, compression, 4);
+        for (int i = 0; i < 5; ++i)
+            little(file, 0, 4);
+        for (std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
+            little(file, mask, 4);
+        file.resize(122, 0);
+        file.insert(file.end(), pixels.begin(), pixels.end());
+        const std::string source = PathOf("565.bmp");
+        WriteBytes(source, file);
+        const std::string what = "compression " + std::to_string(compression);
+
+        int doc = NewDocument();
+        ASSERT_EQ(load(doc, source.c_str()), 1) << what;
+        ASSERT_EQ(save(doc, PathOf("as-loaded.bmp").c_str()), 1) << what;
+        RgbImage image;
+        ASSERT_TRUE(Fetch(doc, image));
+        EXPECT_EQ(image, colours) << what;
+        ASSERT_EQ(Put(doc, image), 1) << what;
+        WhenShown([&](QWidget* dialog) { Click(ById<QPushButton>(dialog, kOk)); });
+        ASSERT_EQ(preSave(parent.get(), doc, 0), 1) << what;
+        ASSERT_EQ(save(doc, PathOf("put.bmp").c_str()), 1) << what;
+        destroy(doc);
+
+        const auto document = Document::Load(plugin, source);
+        ASSERT_NE(document, nullptr);
+        WhenShown([&](QWidget* dialog) { Click(ById<QPushButton>(dialog, kOk)); });
+        ASSERT_EQ(document->Save(plugin, PathOf("studio.bmp"), parent.get()), Outcome::Done) << what;
+
+        for (const char* name : {"as-loaded.bmp", "put.bmp", "studio.bmp"}) {
+            const Bytes saved = ReadBytes(PathOf(name));
+            EXPECT_EQ(pixelData(saved), pixels) << what << ", " << name;
+            EXPECT_EQ(Bytes(saved.begin() + 54, saved.begin() + 66),
+                      Bytes(file.begin() + 54, file.begin() + 66))
+                << what << ", " << name << ": the masks";
+            ASSERT_EQ(Load(PathOf(name), image), 1) << what << ", " << name;
+            EXPECT_EQ(image, colours) << what << ", " << name;
+        }
+    }
 }
 
 TEST_F(BmpDialogTest, TheImagePropertiesAreReadOnly) {
