@@ -4,8 +4,15 @@
 // A symbolic link is followed to the file it names, which is what gets
 // replaced, with its permission bits; a target that may not be written, or
 // that is no regular file, is refused and left alone.
+//
+// Where no file can be made beside the target (a folder that may not be
+// written) an existing file that may be written is saved in place: the data
+// goes to a temporary file in the system's temporary folder, and Commit
+// copies it over the target's old content.  Only a failure of that copy
+// can then leave the target damaged.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -22,6 +29,9 @@ class SafeSave {
     // False when the target was refused, the temporary file could not be
     // made, or a write failed.
     bool ok() const { return stream_ != nullptr && !failed_; }
+    // Whether the target is rewritten in place at Commit, for want of room
+    // for a temporary file beside it.
+    bool inPlace() const { return inPlace_ >= 0; }
     // The open temporary file, for writers that want a stream or a descriptor.
     std::FILE* stream() const { return stream_; }
     int descriptor() const;
@@ -34,15 +44,20 @@ class SafeSave {
     // untouched.
     bool Commit();
     // For writers that close the descriptor themselves (a library that owns
-    // the file once opened): forget the stream without closing it.
+    // the file once opened): forget the stream without closing it.  A save
+    // in place cannot then be committed.
     void ReleaseStream();
 
   private:
+    bool MakeTemporaryBeside(mode_t mode);
+    bool OpenInPlace();
+    bool CopyIntoTarget();
     void Discard();
 
     std::string target_;  // the file that the path names, links followed
     std::string temporaryPath_;
     std::FILE* stream_ = nullptr;
+    int inPlace_ = -1;  // the target, open for writing, when saved in place
     bool failed_ = false;
     bool committed_ = false;
 };

@@ -3,6 +3,7 @@
 // file system that runs out of room, and a save killed while it writes; and
 // through a link onto the file that it names.
 // Whatever happens, the old file stays as it was.
+#include "host/core/document.h"
 #include "host/core/format_document.h"
 #include "tests/fault_sweep/operation_rows.h"
 
@@ -45,6 +46,7 @@ constexpr int kKilledSaveSide = 2048;
 constexpr int kKillAttempts = 5;
 constexpr int kChildNiceness = 19;
 constexpr int kPollMicroseconds = 200;
+constexpr uid_t kNobody = 65534;
 
 std::unique_ptr<Plane> RandomColour(int width, int height, unsigned seed) {
     auto plane = std::make_unique<Plane>(PlaneKind::Colour, width, height);
@@ -190,6 +192,74 @@ TEST_P(SavePlacesTest, ASaveKilledWhileItWritesLeavesTheOldFile) {
     ASSERT_EQ(Save(target, *small_), 1) << Plugin(GetParam().library).LastMessage();
     EXPECT_NE(ReadFile(target), kOld);
     EXPECT_EQ(Entries(), left) << "a later save goes through whatever was left";
+}
+
+// Names up to the longest that a folder allows save, and save again over
+// themselves: the temporary file beside them takes a name that fits.
+TEST_P(SavePlacesTest, TheLongestNamesSave) {
+    const std::string extension = std::string(".") + GetParam().extension;
+    std::vector<std::string> names;
+    for (std::size_t length : {242u, 250u, 255u})
+        names.push_back(std::string(length - extension.size(), 'n') + extension);
+    for (const std::string& name : names) {
+        const std::string path = folder_ + "/" + name;
+        ASSERT_EQ(Save(path, *small_), 1)
+            << name.size() << " bytes: " << Plugin(GetParam().library).LastMessage();
+        const Bytes first = ReadFile(path);
+        ASSERT_EQ(Save(path, *small_), 1) << name.size() << " bytes, again";
+        EXPECT_EQ(ReadFile(path), first) << name.size() << " bytes";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Entries(), names) << "nothing is left beside them";
+}
+
+// A file that may be written, in a folder that may not, is saved in place:
+// the same file, with its permission bits.  A child process saves it, as a
+// user whom the folder's permission bits bind (the administrator's are no
+// hindrance), and QorvStudio's road does the same for the native format.
+TEST_P(SavePlacesTest, AFileInAFolderThatMayNotBeWrittenIsSavedInPlace) {
+    const std::string reference =
+        ScratchFolder() + "/" + GetParam().library + "-reference." + GetParam().extension;
+    ASSERT_EQ(Save(reference, *small_), 1);
+    const std::string target = PathOf("old");
+    WriteFile(target, kOld);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const bool native = std::string(GetParam().library) == "Qorv_QRV";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+        if (Save(target, *small_) != 1) ::_exit(3);
+        if (native) {
+            try {
+                const auto document = host::Document::Load(Plugin(GetParam().library), reference);
+                if (document->Save(Plugin(GetParam().library), target, nullptr) != host::Outcome::Done)
+                    ::_exit(4);
+            } catch (const std::exception&) {
+                ::_exit(5);
+            }
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(folder_, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(target), ReadFile(reference));
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Entries().size(), 1u) << "nothing is left beside it";
+    fs::remove(reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SavePlacesTest,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,9 @@ namespace qorv {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCouldNotSwitch = 100;
 
 class SafeSaveTest : public ::testing::Test {
   protected:
@@ -68,14 +72,94 @@ TEST_F(SafeSaveTest, AbandonedOrFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(FilesInFolder(), 1u) << "no temporary file is left behind";
 }
 
-TEST_F(SafeSaveTest, ReadOnlyFolderFailsWithoutTouchingTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    SafeSave save(target);
-    EXPECT_FALSE(save.ok());
-    EXPECT_FALSE(save.Write("new", 3));
-    EXPECT_FALSE(save.Commit());
-    EXPECT_EQ(Contents(), "old");
+// Runs work in a child process as a user for whom the folder's permission
+// bits hold (the administrator writes anywhere); the child's exit status.
+template <class Work>
+int AsAUserWhomPermissionsBind(Work work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(kCouldNotSwitch);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Where no file can be made beside the target, a file that may be written
+// is saved in place: the same file, with its permission bits, and a save
+// that fails or is abandoned before the commit still leaves it as it was.
+// A new name there cannot be saved.
+TEST_F(SafeSaveTest, AFileInAFolderThatMayNotBeWrittenIsSavedInPlace) {
+    std::ofstream(target) << "old content";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const int outcome = AsAUserWhomPermissionsBind([&] {
+        {
+            SafeSave save(target);
+            if (!save.ok() || !save.inPlace()) return 1;
+            save.Write("half", 4);
+            save.Fail();
+            if (save.Commit()) return 2;
+        }
+        {
+            SafeSave save(target);
+            save.Write("abandoned", 9);
+        }
+        if (Contents() != "old content") return 3;
+        SafeSave fresh((folder / "fresh.bin").string());
+        if (fresh.ok()) return 4;
+        SafeSave save(target);
+        if (!save.Write("new", 3) || !save.Commit()) return 5;
+        return 0;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(Contents(), "new") << "the old content is replaced, not kept past the new";
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// A name of up to the longest that the folder allows saves: the temporary
+// name beside it is cut to fit, and never inside a character.
+TEST_F(SafeSaveTest, LongNamesSaveWithATemporaryNameThatFits) {
+    std::string accented;
+    for (int i = 0; i < 127; ++i)
+        accented += "\xC3\xA9";  // é, two bytes
+    const std::vector<std::string> names = {std::string(238, 'n') + ".bin", std::string(242, 'n'),
+                                            std::string(251, 'n') + ".bin", std::string(255, 'n'),
+                                            accented + "x"};
+    for (const std::string& name : names) {
+        const fs::path path = folder / name;
+        for (const char* contents : {"first", "again"}) {
+            SafeSave save(path.string());
+            ASSERT_TRUE(save.ok()) << name.size() << " bytes";
+            const fs::path temporary = save.temporaryPath();
+            EXPECT_EQ(temporary.parent_path(), folder);
+            EXPECT_LE(temporary.filename().string().size(), 255u);
+            const std::string kept =
+                temporary.filename().string().substr(0, temporary.filename().string().find(".saving-"));
+            EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "the temporary name starts as the target's";
+            if (name == accented + "x") {
+                EXPECT_EQ(kept.size() % 2, 0u) << "cut inside a character";
+            }
+            save.Write(contents, 5);
+            ASSERT_TRUE(save.Commit()) << name.size() << " bytes";
+            std::ifstream in(path);
+            std::string read;
+            in >> read;
+            EXPECT_EQ(read, contents) << name.size() << " bytes";
+        }
+    }
+    EXPECT_EQ(FilesInFolder(), 1 + names.size());
 }
 
 TEST_F(SafeSaveTest, MissingFolderFails) {
