@@ -3,6 +3,7 @@
 #include "formats/common/quantizer_list.h"
 #include "formats/common/read_file.h"
 #include "formats/common/sample_rows.h"
+#include "framework/core/export_frame.h"
 #include "framework/core/host_guards.h"
 #include "framework/core/safe_save.h"
 
@@ -53,6 +54,12 @@ bool ValidCompression(std::uint32_t compression, std::uint32_t bitsPerPixel) {
     }
 }
 
+template <class Result>
+Result Refuse(const std::string& why, Result result) {
+    PluginLastMessage().SetFailure(why);
+    return result;
+}
+
 }  // namespace
 
 int BmpDocument::Reset() {
@@ -73,7 +80,7 @@ int BmpDocument::Reset() {
     palette.clear();
     indexImage.Clear();
     rgbImage.Clear();
-    indexHeld = rgbHeld = false;
+    indexHeld = rgbHeld = blackHeld = false;
     indexColours = 0;
     indexQuantizer = 0;
     return 1;
@@ -109,30 +116,39 @@ int BmpDocument::CreateNew(HWND parent) {
     ReadBmpDefaults(answers);
     if (parent != nullptr && !RunBmpPropertiesDialog(parent, BmpDialogMode::NewFile, answers)) return 0;
 
-    // Stored defaults that no dialog wrote: the nearest thing a file can hold.
+    // Stored defaults that no dialog wrote: the nearest thing a file can
+    // hold, so that a save works whatever is stored.
     if (answers.headerType < 0 || answers.headerType >= kBmpHeaderTypeCount) answers.headerType = kWindows31;
     if (!IsBmpDepth(static_cast<std::uint32_t>(answers.bitsPerPixel)) ||
         (answers.headerType == kOs2v1 && (answers.bitsPerPixel == 16 || answers.bitsPerPixel == 32)))
         answers.bitsPerPixel = 24;
-    if (!WithinPixelLimit(answers.width, answers.height)) return PixelLimitFailure(-1);
+    if (!BmpSizeRefusal(answers.headerType, answers.width, answers.height).empty()) {
+        answers.width = kBuiltInWidth;
+        answers.height = kBuiltInHeight;
+    }
 
     Reset();
     TakeAnswers(answers);
     width = answers.width;
     height = answers.height;
     coloursUsed = coloursImportant = ColourCount(bitsPerPixel);
+    // A black palette image has every entry black.
+    palette.assign(ColourCount(bitsPerPixel), BmpRgb{0, 0, 0});
+    blackHeld = true;
+    return 1;
+}
+
+void BmpDocument::MakeBlackPixels() {
     if (bitsPerPixel >= 16) {
         if (!rgbImage.Resize(width, height)) throw std::bad_alloc();
         rgbImage.Fill({0, 0, 0});
         rgbHeld = true;
     } else {
-        // A black palette image: every index 0, every entry black.
-        palette.assign(ColourCount(bitsPerPixel), BmpRgb{0, 0, 0});
         if (!indexImage.Resize(width, height)) throw std::bad_alloc();
         indexImage.Fill(0);
         indexHeld = true;
     }
-    return 1;
+    blackHeld = false;
 }
 
 int BmpDocument::SetImageCount(int count) {
@@ -154,6 +170,14 @@ int BmpDocument::GetImageInfo(int index, int* widthOut, int* heightOut, int* isG
 int BmpDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
     int size[2], unused[2];
     if (GetImageInfo(index, &size[0], &size[1], &unused[0], &unused[1]) == 0) return 0;
+    if (!indexHeld && !rgbHeld) {
+        for (std::uint32_t row = 0; row < height; ++row) {
+            LockedRow<Sample> target = LockColorRow(Host(), colour, static_cast<int>(row));
+            if (!target) return 0;
+            std::fill_n(target.get(), std::size_t{3} * width, Sample{0});
+        }
+        return 1;
+    }
     const bool fromIndices = indexHeld && (bitsPerPixel <= 8 || !rgbHeld);
     if (fromIndices) {
         if (Host().expandPalette == nullptr) return 0;
@@ -180,7 +204,7 @@ int BmpDocument::RelaxImageData(int) {
     palette.clear();
     indexImage.Clear();
     rgbImage.Clear();
-    indexHeld = rgbHeld = false;
+    indexHeld = rgbHeld = blackHeld = false;
     return 1;
 }
 
@@ -193,7 +217,7 @@ int BmpDocument::EditImageProps(HWND parent, int) {
 int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
     if (index != 0 || !IsBmpDepth(bitsPerPixel)) return 0;
-    if (!WithinPixelLimit(newWidth, newHeight)) return PixelLimitFailure(0);
+    if (const std::string why = BmpSizeRefusal(newWidth, newHeight); !why.empty()) return Refuse(why, 0);
     RelaxImageData(0);
     width = static_cast<std::uint32_t>(newWidth);
     height = static_cast<std::uint32_t>(newHeight);
@@ -272,8 +296,11 @@ bool BmpDocument::ExpandIndices() {
 }
 
 bool BmpDocument::PrepareForSave() {
-    if (height == 0 || width == 0 || !HoldsPixels() || !IsBmpDepth(bitsPerPixel)) return false;
+    if (!HoldsPixels() || !IsBmpDepth(bitsPerPixel)) return false;
     if (headerType < 0 || headerType >= kBmpHeaderTypeCount) return false;
+    if (const std::string why = BmpSizeRefusal(headerType, width, height); !why.empty())
+        return Refuse(why, false);
+    if (blackHeld) MakeBlackPixels();
     if (headerType == kOs2v1 && (bitsPerPixel == 16 || bitsPerPixel == 32)) return false;
     if (!ValidCompression(compression, bitsPerPixel) || (headerType == kOs2v1 && compression != kBmpRgb))
         compression = kBmpRgb;

@@ -76,6 +76,10 @@ class BmpDocument final : public ImageDocument {
     // Which of the two images holds this image's pixels; both may.
     bool indexHeld = false;
     bool rgbHeld = false;
+    // A new image is black, and holds no pixels until a save needs them: a
+    // host that puts an image of its own after the image count takes no
+    // memory for one that it replaces.
+    bool blackHeld = false;
     // The colour count and quantizer that made indexImage out of rgbImage;
     // a count of 0 when the indices were read from a file or made black.
     std::uint32_t indexColours = 0;
@@ -90,7 +94,9 @@ class BmpDocument final : public ImageDocument {
     bool Quantize(std::uint32_t colours);
     // rgbImage from indexImage and the palette; black past the palette.
     bool ExpandIndices();
-    bool HoldsPixels() const { return indexHeld || rgbHeld; }
+    bool HoldsPixels() const { return indexHeld || rgbHeld || blackHeld; }
+    // The pixels of a black image, at the document's depth.
+    void MakeBlackPixels();
 };
 
 // The bitmap codec.  Both return 1 when done and -1 on any error.

@@ -2,6 +2,7 @@
 // for new bitmaps.
 #pragma once
 
+#include "formats/common/image_document.h"
 #include "formats/common/quantizer_list.h"
 
 #include <qorv/abi.h>
@@ -36,6 +37,9 @@ enum class BmpDialogMode : int { Defaults = 0, NewFile = 1, ImageProperties = 2,
 bool RunBmpPropertiesDialog(HWND parent, BmpDialogMode mode, BmpProperties& properties);
 
 inline constexpr char kDefaultQuantizer[] = "Median Cut";
+// The size of a new image when none is stored, or one that no image may have.
+inline constexpr std::uint32_t kBuiltInWidth = 640;
+inline constexpr std::uint32_t kBuiltInHeight = 480;
 
 // The stored defaults, each key in its order, or its built-in value.
 void ReadBmpDefaults(BmpProperties& properties);
@@ -45,6 +49,21 @@ void WriteBmpDefaults(const BmpProperties& properties);
 inline std::uint32_t ColourCount(std::uint32_t bitsPerPixel) {
     return bitsPerPixel == 1 ? 2u : bitsPerPixel == 4 ? 16u : bitsPerPixel == 8 ? 256u : 0u;
 }
+// Why no bitmap may have this size, or an empty text: a bitmap has at
+// least one pixel, and its pixels keep to the document limit.
+inline std::string BmpSizeRefusal(long long width, long long height) {
+    if (width < 1 || height < 1) return "A bitmap is at least 1 pixel wide and 1 high";
+    return WithinPixelLimit(width, height) ? std::string() : PixelLimitText();
+}
+// The same, for a file of this header type: the OS/2 1.X header holds
+// sizes of 16 bits.
+inline std::string BmpSizeRefusal(int headerType, long long width, long long height) {
+    constexpr long long kMostOs2v1Side = 0xFFFF;
+    if (headerType == kOs2v1 && (width > kMostOs2v1Side || height > kMostOs2v1Side))
+        return "An OS/2 1.X bitmap is at most 65535 pixels wide and 65535 high";
+    return BmpSizeRefusal(width, height);
+}
+
 inline bool IsBmpDepth(std::uint32_t bitsPerPixel) {
     return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
            bitsPerPixel == 24 || bitsPerPixel == 32;

@@ -7,6 +7,7 @@
 #include "platform/control_id.h"
 #include "platform/dialog.h"
 #include "platform/edit_text.h"
+#include "platform/message_box.h"
 #include "resource.h"
 #include "ui_bmp_properties.h"
 
@@ -130,10 +131,24 @@ class BmpPropertiesDialog final : public CDialog {
     }
 
     void OnOK() override {
+        // A size that no image may have is refused where it is typed; the
+        // save options refuse a header that cannot hold the image's size.
+        const bool typed = mode_ == BmpDialogMode::Defaults || mode_ == BmpDialogMode::NewFile;
+        const long long lowest = typed ? 1 : 0;
+        const long long highest = !typed                         ? std::numeric_limits<std::uint32_t>::max()
+                                  : values_.headerType == kOs2v1 ? kMaxSide
+                                                                 : std::numeric_limits<std::int32_t>::max();
         long long width = 0, height = 0;
-        if (!ReadNumberField(widthEdit_, 0, std::numeric_limits<std::uint32_t>::max(), width) ||
-            !ReadNumberField(heightEdit_, 0, std::numeric_limits<std::uint32_t>::max(), height))
+        if (!ReadNumberField(widthEdit_, lowest, highest, width) ||
+            !ReadNumberField(heightEdit_, lowest, highest, height))
             return;
+        if (mode_ != BmpDialogMode::ImageProperties) {
+            if (const std::string why = BmpSizeRefusal(values_.headerType, width, height); !why.empty()) {
+                ShowMessage(this, QString::fromStdString(why));
+                (typed ? widthEdit_ : static_cast<QWidget*>(form_.typeCombo))->setFocus();
+                return;
+            }
+        }
         std::array<long long, 12> colourSpace{};
         if (values_.headerType == kWindows95) {
             for (int i = 0; i < 12; ++i) {

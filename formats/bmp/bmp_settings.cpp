@@ -7,8 +7,6 @@ namespace qorv {
 namespace {
 
 constexpr int kDefaultDepth = 24;
-constexpr int kDefaultWidth = 640;
-constexpr int kDefaultHeight = 480;
 
 constexpr const char* kEndpointKeys[9] = {"DefRedX", "DefRedY", "DefRedZ", "DefGrnX", "DefGrnY",
                                           "DefGrnZ", "DefBluX", "DefBluY", "DefBluZ"};
@@ -22,8 +20,8 @@ void ReadBmpDefaults(BmpProperties& properties) {
     properties.bitsPerPixel = static_cast<int>(ReadSettingNumber("DefBPP", kDefaultDepth));
     properties.compressed = ReadSettingNumber("DefCompress", 0) != 0;
     properties.bottomUp = ReadSettingNumber("DefBottomUp", 1) != 0;
-    properties.width = static_cast<std::uint32_t>(ReadSettingNumber("DefWid", kDefaultWidth));
-    properties.height = static_cast<std::uint32_t>(ReadSettingNumber("DefHt", kDefaultHeight));
+    properties.width = static_cast<std::uint32_t>(ReadSettingNumber("DefWid", kBuiltInWidth));
+    properties.height = static_cast<std::uint32_t>(ReadSettingNumber("DefHt", kBuiltInHeight));
     for (int i = 0; i < 9; ++i)
         properties.endpoints[i] = static_cast<std::int32_t>(ReadSettingNumber(kEndpointKeys[i], 0));
     for (int i = 0; i < 3; ++i)

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <sys/resource.h>
+
 namespace qorv::host {
 namespace {
 
@@ -74,6 +76,81 @@ TEST_F(BmpDialogTest, TheDefaultsOpenAsStoredAndAreWrittenOnOk) {
     WhenShown([&](QWidget* dialog) { Click(ById<QPushButton>(dialog, kOk)); });
     EXPECT_EQ(editDefaults(parent.get()), 1);
     EXPECT_EQ(Setting("DefCompress"), "0");
+}
+
+// The defaults and the new file refuse a size that no image may have, the
+// save options a header that cannot hold the image's size: each with a
+// message, the dialog staying open.
+TEST_F(BmpDialogTest, ASizeThatNoImageMayHaveIsRefusedWithAMessage) {
+    struct Typed {
+        int type;
+        const char *width, *height;
+    };
+    const Typed refused[] = {
+        {1, "20000", "20000"}, {1, "0", "40"}, {1, "4000000000", "1"}, {0, "70000", "1"}};
+    for (const Typed& typed : refused) {
+        const std::string what = std::string(typed.width) + " x " + typed.height;
+        bool messaged = false;
+        WhenShown([&](QWidget* dialog) {
+            Choose(ById<QComboBox>(dialog, kType), typed.type);
+            Type(ById<QLineEdit>(dialog, kWidth), typed.width);
+            Type(ById<QLineEdit>(dialog, kHeight), typed.height);
+            QTimer::singleShot(0, [&] { messaged = DismissMessageBox(); });
+            Click(ById<QPushButton>(dialog, kOk));
+            EXPECT_TRUE(dialog->isVisible()) << what;
+            Click(ById<QPushButton>(dialog, kCancel));
+        });
+        EXPECT_EQ(editDefaults(parent.get()), 0) << what;
+        EXPECT_TRUE(messaged) << what;
+    }
+    EXPECT_EQ(Setting("DefWid"), std::nullopt) << "nothing was written";
+
+    const int doc = NewDocument();
+    ASSERT_EQ(setCount(doc, 1), 1);
+    ASSERT_EQ(Put(doc, Pattern(70000, 1, 2)), 1);
+    bool messaged = false;
+    WhenShown([&](QWidget* dialog) {
+        Choose(ById<QComboBox>(dialog, kType), 0);
+        QTimer::singleShot(0, [&] { messaged = DismissMessageBox(); });
+        Click(ById<QPushButton>(dialog, kOk));
+        EXPECT_TRUE(dialog->isVisible()) << "OS/2 1.X holds no width of 70000";
+        Choose(ById<QComboBox>(dialog, kType), 3);
+        Click(ById<QPushButton>(dialog, kOk));
+    });
+    ASSERT_EQ(preSave(parent.get(), doc, 0), 1);
+    EXPECT_TRUE(messaged);
+    EXPECT_EQ(save(doc, PathOf("wide.bmp").c_str()), 1);
+    destroy(doc);
+}
+
+// QorvStudio saves a document of another format as BMP through a new
+// document, which takes the defaults first: whatever they are, the save
+// works and builds no image of their size.
+TEST_F(BmpDialogTest, QorvStudioSavesWhateverTheStoredDefaults) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    PluginLibrary& qrv = host.Load(QORV_PLUGIN_DIR "/Qorv_QRV.so");
+    int source = 0;
+    ASSERT_EQ(qrv.Export<DllCreateImageDocFn>("dllCreateImageDoc")(nullptr, 0, &source), 1);
+    const std::string path = PathOf("black.qrv");
+    ASSERT_EQ(qrv.Export<DllSaveImageFileFn>("dllSaveImageFile")(source, path.c_str()), 1);
+    const auto document = Document::Load(qrv, path);
+    ASSERT_NE(document, nullptr);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+    for (const auto& [width, height] :
+         {std::pair{"20000", "20000"}, {"0", "4000000000"}, {"16384", "16384"}}) {
+        host.settings().Write(plugin.fileName(), "DefWid", width);
+        host.settings().Write(plugin.fileName(), "DefHt", height);
+        WhenShown([&](QWidget* dialog) { Click(ById<QPushButton>(dialog, kOk)); });
+        EXPECT_EQ(document->Save(plugin, PathOf("saved.bmp"), parent.get()), Outcome::Done)
+            << width << " x " << height;
+        RgbImage saved;
+        ASSERT_EQ(Load(PathOf("saved.bmp"), saved), 1);
+        EXPECT_EQ(saved, (RgbImage{100, 100, Bytes(100 * 100 * 3, 0)}));
+    }
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, kMostGrowthKilobytes);
 }
 
 TEST_F(BmpDialogTest, HeaderTypeDepthAndCompressionStayConsistent) {

@@ -2,6 +2,8 @@
 // getting pixels, quantizers, and saves that fail without harm.
 #include "bmp_fixture.h"
 
+#include <sys/resource.h>
+
 namespace qorv::host {
 namespace {
 
@@ -94,21 +96,69 @@ TEST_F(BmpDocumentTest, SamplesNarrowByTruncation) {
 // PutImage and by an image count that makes a new image of the defaults.
 TEST_F(BmpDocumentTest, ImagesPastThePixelLimitAreRefusedWithAMessage) {
     Store({1, 24});
-    host.settings().Write(plugin.fileName(), "DefWid", "16385");
-    host.settings().Write(plugin.fileName(), "DefHt", "16384");
-    const int doc = NewDocument();
-    EXPECT_EQ(setCount(doc, 1), 0);
-    EXPECT_NE(plugin.LastMessage().find("pixels"), std::string::npos) << plugin.LastMessage();
-    int count = -1;
-    ASSERT_EQ(getCount(doc, &count), 1);
-    EXPECT_EQ(count, 0);
-
     host.settings().Write(plugin.fileName(), "DefWid", "4");
+    const int doc = NewDocument();
     ASSERT_EQ(setCount(doc, 1), 1);
     EXPECT_EQ(plugin.LastMessage(), "");
     Plane tiny(PlaneKind::Colour, 1, 1), mono(PlaneKind::Mono, 1, 1);
     EXPECT_EQ(put(doc, 0, 16385, 16384, 0, 0, mono.handle(), tiny.handle(), mono.handle()), 0);
     EXPECT_NE(plugin.LastMessage().find("pixels"), std::string::npos) << plugin.LastMessage();
+    EXPECT_EQ(put(doc, 0, 0, 65535, 0, 0, mono.handle(), tiny.handle(), mono.handle()), 0)
+        << "an image without pixels cannot be saved";
+    EXPECT_NE(plugin.LastMessage().find("at least 1 pixel"), std::string::npos) << plugin.LastMessage();
+    destroy(doc);
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The host's save gives the image count, which builds the new image from
+// the stored defaults, and then puts its own: whatever the defaults, the
+// save works, and no memory is taken for the image that the put replaces.
+TEST_F(BmpDocumentTest, ASaveWorksWhateverTheStoredDefaults) {
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    struct Stored {
+        int type;
+        const char *width, *height;
+        int shownWidth, shownHeight;  // what the image count makes of them
+    };
+    const Stored cases[] = {
+        {1, "20000", "20000", 640, 480}, {1, "0", "4000000000", 640, 480},    {1, "-3", "7", 640, 480},
+        {0, "70000", "1", 640, 480},     {1, "16384", "16384", 16384, 16384}, {3, "70000", "1", 70000, 1},
+    };
+    const RgbImage picture = Pattern(10, 10, 4);
+    const long before = PeakKilobytes();
+    for (const Stored& stored : cases) {
+        const std::string what = std::string(stored.width) + " x " + stored.height;
+        Store({stored.type, 24});
+        host.settings().Write(plugin.fileName(), "DefWid", stored.width);
+        host.settings().Write(plugin.fileName(), "DefHt", stored.height);
+        const int doc = NewDocument();
+        ASSERT_EQ(setCount(doc, 1), 1) << what;
+        int width = 0, height = 0, gray = 0, alpha = 0;
+        ASSERT_EQ(info(doc, 0, &width, &height, &gray, &alpha), 1) << what;
+        EXPECT_EQ(std::tie(width, height), std::tie(stored.shownWidth, stored.shownHeight)) << what;
+        ASSERT_EQ(Put(doc, picture), 1) << what;
+        ASSERT_EQ(save(doc, PathOf("saved.bmp").c_str()), 1) << what << ": " << plugin.LastMessage();
+        destroy(doc);
+        RgbImage loaded;
+        ASSERT_EQ(Load(PathOf("saved.bmp"), loaded), 1) << what;
+        EXPECT_EQ(loaded, picture) << what;
+    }
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
+
+    // A new image that is asked for is black, at every depth.
+    Store({1, 8});
+    host.settings().Write(plugin.fileName(), "DefWid", "640");
+    host.settings().Write(plugin.fileName(), "DefHt", "480");
+    const int doc = NewDocument();
+    ASSERT_EQ(setCount(doc, 1), 1);
+    RgbImage black;
+    ASSERT_TRUE(Fetch(doc, black));
+    EXPECT_EQ(black.pixels, Bytes(640 * 480 * 3, 0));
     destroy(doc);
 }
 
