@@ -265,7 +265,8 @@ int ReadGifFile(const char* path, GifData& data) {
     data.settings.type = -1;
     {
         const ReadFile file = OpenForReading(path);
-        if (file == nullptr && PluginLastMessage().severity != LastMessage::kSuccess) return -1;  // no regular file
+        if (file == nullptr && PluginLastMessage().severity != LastMessage::kSuccess)
+            return -1;  // no regular file
         if (file != nullptr) data.settings.type = ReadGifType(file.get());
     }
     if (data.settings.type < 0) return Fail("Unable to determine GIF type");

@@ -40,9 +40,9 @@ class PixelRowBuffer {
     std::size_t BlockCount() const { return blocks_.size(); }
 
     // Sizes the buffer; the content afterwards is undefined except that new
-    // elements are zero.  A buffer of no columns holds no block.  A size past the image pixel limit is refused and
-    // changes nothing; on a failed allocation the buffer is left empty.  Both
-    // return false.
+    // elements are zero, and a buffer of no columns holds no block.  A size
+    // past the image pixel limit is refused and changes nothing; on a failed
+    // allocation the buffer is left empty.  Both return false.
     bool Resize(std::uint32_t width, std::uint32_t height) {
         if (static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(kMaxImagePixels))
             return false;
