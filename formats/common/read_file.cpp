@@ -32,8 +32,15 @@ void RefuseKind(const char* path, mode_t mode) {
 ReadFile OpenForReading(const char* path) {
     ReadFile none(nullptr, &std::fclose);
     if (path == nullptr) return none;
-    // Opening without waiting: a named pipe with no writer would otherwise
-    // hold the open itself until one comes.
+    // What is no regular file is not even opened: opening a pipe or a
+    // device may already do something (wake a writer, rewind a tape).
+    struct stat named {};
+    if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
+        RefuseKind(path, named.st_mode);
+        return none;
+    }
+    // Opening without waiting all the same, for a file that has become a
+    // pipe since: a pipe with no writer would hold the open until one comes.
     const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) return none;
     struct stat facts {};
