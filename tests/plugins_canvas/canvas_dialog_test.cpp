@@ -238,6 +238,13 @@ TEST_F(CanvasDialogTest, SidesPastTheSpinRangeAreCommittedAsShown) {
              leaveWidth(dialog);
          },
          40000, 5},
+        {"an arrow on a width past the range starts at its end", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             test_support::ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kWidthSpin),
+                                          test_support::SpinArrow::Down);
+         },
+         32767, 4},
         {"the kept aspect couples the width past the range", 20000, 2,
          [](QDialog& dialog) {
              Click(dialog, kAspectButton);

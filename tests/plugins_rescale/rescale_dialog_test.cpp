@@ -300,6 +300,12 @@ TEST_F(RescaleDialogTest, SidesPastTheSpinRangeAreCommittedAsShown) {
              leaveWidth(dialog);
          },
          40000, 3},
+        {"an arrow on a width past the range starts at its end", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kWidthSpin), SpinArrow::Down);
+         },
+         32767, 4},
         {"the kept aspect couples the width past the range", 20000, 2,
          [](QDialog& dialog) {
              Click(dialog, kAspectButton);
