@@ -138,11 +138,14 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
         const auto found = focusLostHandlers_.find(watched);
         if (found != focusLostHandlers_.end()) {
             event->accept();
+            // A message box of the handler takes the focus from the field;
+            // that is the same taking of the value, not a second one.
+            const QScopedValueRollback<const QObject*> taking(takingOnEnter_, watched);
             Guard(found->second);
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && watched != takingOnEnter_) {
         const auto found = focusLostHandlers_.find(watched);
         if (found != focusLostHandlers_.end() &&
             ReportsFocusLost(static_cast<QFocusEvent*>(event)->reason())) {
@@ -150,6 +153,19 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    // A push button that is not an auto-default one leaves Enter to the
+    // dialog, which Qt gives to the default button; the user pressed the
+    // focused one.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (IsEnterKey(*event) && focused != nullptr && focused->isEnabled() && focused->isVisible()) {
+        event->accept();
+        focused->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CDialog::ReportsFocusLost(Qt::FocusReason reason) const {

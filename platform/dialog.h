@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -76,8 +77,11 @@ class CDialog : public QDialog {
     // change also when the program sets the text (through SetEditText), even
     // to the same text; focus lost when the focus goes to another control or
     // the window is deactivated, before the click that took the focus away,
-    // and Enter in such a control, which then presses no button.  A button
-    // that its own click disables hands the focus to the default button.
+    // and Enter in such a control, which then presses no button (once: the
+    // focus that a message box of the handler takes is no second report).
+    // Enter on a focused push button presses that button, elsewhere the
+    // default button.  A button that its own click disables hands the focus
+    // to the default button.
     void MapClick(QAbstractButton* button, std::function<void()> handler);
     void MapSelChange(QComboBox* combo, std::function<void()> handler);
     // handler(action, position): the slider's QAbstractSlider::SliderAction
@@ -89,6 +93,7 @@ class CDialog : public QDialog {
     void MapFocusLost(QWidget* control, std::function<void()> handler);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     bool ReportsFocusLost(Qt::FocusReason reason) const;
@@ -101,8 +106,9 @@ class CDialog : public QDialog {
     bool running_ = false;  // inside DoModal
     bool ending_ = false;   // EndDialog has been called in this run
     bool standardButtonsConnected_ = false;
-    bool handingFocus_ = false;            // FocusDefaultButton is moving the focus
-    QPointer<QPushButton> defaultButton_;  // the one Enter presses from any other control
+    bool handingFocus_ = false;               // FocusDefaultButton is moving the focus
+    const QObject* takingOnEnter_ = nullptr;  // the field whose handler Enter runs
+    QPointer<QPushButton> defaultButton_;     // the one Enter presses from any other control
     std::unordered_map<const QObject*, std::function<void()>> focusLostHandlers_;
 };
 

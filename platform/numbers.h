@@ -20,4 +20,10 @@ std::string FormatNumber(double value, char conversion = 'g', int precision = 6)
 // given, receives the number of characters read (0 when there is no number).
 double ParseNumber(std::string_view text, std::size_t* consumed = nullptr);
 
+// The decimal integer at the start of a field's text, as the dialogs read a
+// size or a count: leading blanks skipped, an optional sign, the digits up
+// to the first other character; 0 when there are none.  Held to the range
+// of int.
+int ParseInteger(std::string_view text);
+
 }  // namespace qorv

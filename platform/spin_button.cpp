@@ -1,33 +1,78 @@
 #include "platform/spin_button.h"
 
+#include "platform/numbers.h"
+
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+
+#include <algorithm>
+
 namespace qorv {
+namespace {
 
-CSpinButton::CSpinButton(QWidget* parent) : QSpinBox(parent) {
-    setGroupSeparatorShown(false);
-    // A fresh edit, so that what it reports is noted before the spin box
-    // reads it: the spin box's own reaction to typing then finds the text
-    // already reported and reports nothing twice.
-    auto* buddy = new QLineEdit(this);
-    connect(buddy, &QLineEdit::textChanged, this, [this](const QString& text) { reported_ = text; });
-    setLineEdit(buddy);
-    reported_ = buddy->text();
-    // The arrows, keys, wheel and programs change the number through the
-    // value; Qt then rewrites the edit with its signals blocked.
-    connect(this, &QSpinBox::valueChanged, this, &CSpinButton::ReportChangedText);
+// Room for the cursor beside the widest number, as Qt's spin boxes leave.
+constexpr int kCursorRoom = 2;
+
+}  // namespace
+
+CSpinButton::CSpinButton(QWidget* parent) : QAbstractSpinBox(parent) {
+    // The base has no number of its own: it never rewrites the edit when the
+    // focus leaves, on Enter or when the style changes, and its validation
+    // accepts any text.  Only stepBy below writes into the edit.
 }
 
-bool CSpinButton::event(QEvent* event) {
-    const bool handled = QSpinBox::event(event);
-    // Leaving the field or Enter can put the last valid number back without
-    // changing the value.
-    ReportChangedText();
-    return handled;
+void CSpinButton::setMinimum(int minimum) {
+    setRange(minimum, std::max(minimum, maximum_));
 }
 
-void CSpinButton::ReportChangedText() {
-    QLineEdit* buddy = lineEdit();
-    if (buddy == nullptr || buddy->text() == reported_) return;
-    emit buddy->textChanged(buddy->text());
+void CSpinButton::setMaximum(int maximum) {
+    setRange(std::min(minimum_, maximum), maximum);
+}
+
+void CSpinButton::setRange(int minimum, int maximum) {
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
+    updateGeometry();
+    update();  // the arrows' enabled look
+}
+
+int CSpinButton::SteppedNumber(int steps) const {
+    const int shown = ParseInteger(lineEdit()->text().toStdString());
+    if (shown < minimum_) return minimum_;
+    if (shown > maximum_) return maximum_;
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(shown) + steps, minimum_, maximum_));
+}
+
+void CSpinButton::stepBy(int steps) {
+    const QString next = QString::number(SteppedNumber(steps));
+    // setText reports the change to the edit's handlers, as typing would.
+    if (next != lineEdit()->text()) lineEdit()->setText(next);
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this, nullptr)) selectAll();
+}
+
+QAbstractSpinBox::StepEnabled CSpinButton::stepEnabled() const {
+    if (isReadOnly()) return StepNone;
+    const QString text = lineEdit()->text();
+    StepEnabled enabled = StepNone;
+    if (QString::number(SteppedNumber(1)) != text) enabled |= StepUpEnabled;
+    if (QString::number(SteppedNumber(-1)) != text) enabled |= StepDownEnabled;
+    return enabled;
+}
+
+QSize CSpinButton::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(QString::number(minimum_)),
+                                   metrics.horizontalAdvance(QString::number(maximum_))) +
+                          kCursorRoom;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                     QSize(textWidth, lineEdit()->sizeHint().height()), this);
+}
+
+QSize CSpinButton::minimumSizeHint() const {
+    return sizeHint();
 }
 
 }  // namespace qorv

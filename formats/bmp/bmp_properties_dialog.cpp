@@ -114,7 +114,7 @@ class BmpPropertiesDialog final : public CDialog {
 
         setWindowTitle(QString::fromUtf8(Caption(mode_)));
         if (mode_ == BmpDialogMode::Save || mode_ == BmpDialogMode::ImageProperties) {
-            for (QSpinBox* spin : {form_.widthSpin, form_.heightSpin}) {
+            for (QAbstractSpinBox* spin : {form_.widthSpin, form_.heightSpin}) {
                 spin->setEnabled(false);
                 spin->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the spin button hidden
             }

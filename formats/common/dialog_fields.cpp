@@ -8,39 +8,13 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace qorv {
 
-SpinField::SpinField(QWidget* parent) : CSpinButton(parent) {
-    // Any number of digits may be typed; only stepping keeps to the range.
-    setRange(0, std::numeric_limits<int>::max());
-    setKeyboardTracking(true);
-}
-
-void SpinField::SetStepRange(int minimum, int maximum) {
-    stepMinimum_ = minimum;
-    stepMaximum_ = maximum;
-}
-
-void SpinField::stepBy(int steps) {
-    const long long next = static_cast<long long>(value()) + steps;
-    setValue(static_cast<int>(std::clamp<long long>(next, stepMinimum_, stepMaximum_)));
-    selectAll();
-}
-
-QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
-    StepEnabled enabled = StepNone;
-    if (value() < stepMaximum_) enabled |= StepUpEnabled;
-    if (value() > stepMinimum_) enabled |= StepDownEnabled;
-    return enabled;
-}
-
 QLineEdit* AttachSpin(SpinField* spin, int spinId, int editId, int minimum, int maximum) {
     SetControlId(spin, spinId);
-    spin->SetStepRange(minimum, maximum);
+    spin->setRange(minimum, maximum);
     QLineEdit* edit = spin->Buddy();
     SetControlId(edit, editId);
     return edit;

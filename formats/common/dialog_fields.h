@@ -5,7 +5,6 @@
 #include "platform/spin_button.h"
 
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QString>
 #include <QWidget>
 
@@ -14,21 +13,11 @@ namespace qorv {
 class CImageButton;
 
 // An edit of digits with its spin button at its right edge.  The button and
-// the arrow keys step the number within [stepMinimum, stepMaximum]; a typed
-// number stays as it was typed, so that the dialog can check it.  Every
-// change of the number reaches the edit's text-change handlers.
+// the arrow keys step the number within the range that AttachSpin gives; a
+// typed number stays as it was typed, so that the dialog can check it.
 class SpinField : public CSpinButton {
   public:
-    explicit SpinField(QWidget* parent = nullptr);
-    void SetStepRange(int minimum, int maximum);
-    void stepBy(int steps) override;
-
-  protected:
-    StepEnabled stepEnabled() const override;
-
-  private:
-    int stepMinimum_ = 0;
-    int stepMaximum_ = 0;
+    using CSpinButton::CSpinButton;
 };
 
 // The spin field answers to spinId and its edit to editId.

@@ -29,8 +29,6 @@ class QrvDefaultPropsDialog final : public CDialog {
         exchange.Check(form_.grayCheck, values_.gray);
         exchange.Check(form_.alphaCheck, values_.alpha);
         if (!exchange.Saving()) {
-            form_.widthSpin->setValue(values_.width);
-            form_.heightSpin->setValue(values_.height);
             widthEdit_->setText(QString::number(values_.width));
             heightEdit_->setText(QString::number(values_.height));
         }

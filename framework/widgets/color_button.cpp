@@ -24,11 +24,18 @@ QColor Grey(int level) {
     return QColor(level, level, level);
 }
 
-// The platform's dotted focus rectangle, drawn by inverting what lies below.
-void DrawFocusRectangle(QPainter& painter, const QRect& area) {
+// Faces at least this light (in grey) take black dots, darker ones white.
+constexpr int kLightFace = 128;
+
+// The dotted focus rectangle: every other pixel, black or white, whichever
+// stands out from the face.  Inverting what lies below, as the platform
+// draws it, leaves the mid-grey faces that the dialogs start with (127 and
+// 128) all but unchanged, and the focus would not show.
+void DrawFocusRectangle(QPainter& painter, const QRect& area, COLORREF face) {
+    const bool lightFace = qGray(RedOf(face), GreenOf(face), BlueOf(face)) >= kLightFace;
     painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    QPen pen(Qt::white, 0, Qt::DotLine);
+    QPen pen(lightFace ? Qt::black : Qt::white, 1);
+    pen.setDashPattern({1.0, 1.0});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
@@ -120,10 +127,10 @@ void CColorButton::paintEvent(QPaintEvent*) {
     const QRect focus = area.adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
     DrawFace(painter, area, borderDepth_);
     if (hasFocus()) {
-        DrawFocusRectangle(painter, focus);
+        DrawFocusRectangle(painter, focus, faceColor);
         if (isDown()) {
             DrawFace(painter, area, -1);
-            DrawFocusRectangle(painter, focus);
+            DrawFocusRectangle(painter, focus, faceColor);
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/edit_text.h"
 #include "platform/help.h"
 #include "platform/message_box.h"
+#include "platform/numbers.h"
 
 #include <qorv/sample.h>
 
@@ -103,24 +104,12 @@ bool CSizeDialog::TypedSizePositive(bool showMessages) {
     return true;
 }
 
-int CSizeDialog::FieldInteger(const QString& text) {
-    const QString trimmed = text.trimmed();
-    qsizetype at = 0;
-    const bool negative = at < trimmed.size() && trimmed[at] == u'-';
-    if (at < trimmed.size() && (trimmed[at] == u'-' || trimmed[at] == u'+')) ++at;
-    constexpr long long kBeyondInt = 1LL << 32;  // saturates long digit strings
-    long long value = 0;
-    for (; at < trimmed.size() && trimmed[at] >= u'0' && trimmed[at] <= u'9'; ++at)
-        value = std::min(value * 10 + (trimmed[at].unicode() - u'0'), kBeyondInt);
-    return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
-}
-
 bool CSizeDialog::OnSizeText(Axis changed) {
     const bool widthChanged = changed == Axis::Width;
     int& value = widthChanged ? width_ : height_;
     int& other = widthChanged ? height_ : width_;
     const int old = value;
-    value = FieldInteger((widthChanged ? widthEdit_ : heightEdit_)->text());
+    value = ParseInteger((widthChanged ? widthEdit_ : heightEdit_)->text().toStdString());
     if ((lockDimensions_ || maintainAspect_) && !updatingEdits_) {
         if (maintainAspect_)
             other =

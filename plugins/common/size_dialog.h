@@ -97,10 +97,6 @@ class CSizeDialog : public CDialog {
     // F1: the plug-in's compiled help.
     void OnHelp() override;
 
-    // The decimal integer at the start of a field's text; 0 when there is
-    // none.
-    static int FieldInteger(const QString& text);
-
     const bool keepDialog_;
     const PlaneSet planes_;
     int width_ = 0;

@@ -3,9 +3,9 @@
 #include "qrv_fixture.h"
 #include "tests/support/spin_input.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QSpinBox>
 
 #include <sys/resource.h>
 
@@ -95,8 +95,8 @@ TEST_F(QrvDialogTest, TheNewFileSpinsReachTheDialogAndTheCountKeepsItsRange) {
     host.settings().Write(plugin.fileName(), "DefWid", "20");
     host.settings().Write(plugin.fileName(), "DefHt", "10");
     WhenShown([&](QWidget* dialog) {
-        auto* countSpin = ById<QSpinBox>(dialog, kCountSpin);
-        auto* widthSpin = ById<QSpinBox>(dialog, kWidthSpin);
+        auto* countSpin = ById<QAbstractSpinBox>(dialog, kCountSpin);
+        auto* widthSpin = ById<QAbstractSpinBox>(dialog, kWidthSpin);
         ASSERT_TRUE(countSpin != nullptr && widthSpin != nullptr);
         test_support::ClickSpinArrow(*countSpin, SpinArrow::Up);
         test_support::ClickSpinArrow(*countSpin, SpinArrow::Up);

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace qorv {
@@ -97,6 +100,46 @@ TEST_F(ColorButtonTest, SunkenBevelsAndThePressedLook) {
             EXPECT_EQ(image.pixel(18, 5), qRgb(1, 1, 1)) << "innermost bottom-right line";
             EXPECT_EQ(image.pixel(19, 5), qRgb(255, 255, 255));
         }
+    }
+}
+
+// Tabbed to, the swatch shows its dotted focus rectangle 4 pixels inside
+// its edge on any face, the mid-greys that the size dialogs start with
+// among them.
+TEST_F(ColorButtonTest, TheFocusRectangleShowsOnEveryFace) {
+    auto* before = new QLineEdit;
+    dialog.layout()->addWidget(before);
+    dialog.layout()->addWidget(dialog.findChild<QPushButton*>());  // after the edit in the tab order
+    ASSERT_EQ(button.Attach(10505, &dialog, kFace, 0, 0, 2), 1);
+    button.setText(QString());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    constexpr int kInset = 4;
+    constexpr int kVisible = 96;  // the least step in lightness that counts as seen
+    for (const COLORREF face : {MakeColorRef(127, 127, 127), MakeColorRef(128, 128, 128), kFace,
+                                MakeColorRef(0, 0, 0), MakeColorRef(255, 255, 255)}) {
+        SCOPED_TRACE(face);
+        button.faceColor = face;
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(button.hasFocus());
+        const int faceGrey = qGray(RedOf(face), GreenOf(face), BlueOf(face));
+        const auto seen = [&](QRgb pixel) { return std::abs(qGray(pixel) - faceGrey) >= kVisible; };
+        const auto dotsOnTheTopLine = [&](const QImage& image) {
+            int dots = 0;
+            for (int x = kInset; x < image.width() - kInset; ++x)
+                dots += seen(image.pixel(x, kInset)) ? 1 : 0;
+            return dots;
+        };
+        const QImage focused = Draw();
+        const int line = focused.width() - 2 * kInset;
+        EXPECT_GE(dotsOnTheTopLine(focused), line / 2 - 1) << "every other pixel";
+        EXPECT_LT(dotsOnTheTopLine(focused), line);
+        const int middle = focused.height() / 2;
+        EXPECT_TRUE(seen(focused.pixel(kInset, middle)) || seen(focused.pixel(kInset, middle + 1)))
+            << "the left line";
+        before->setFocus();
+        EXPECT_EQ(dotsOnTheTopLine(Draw()), 0) << "no rectangle without the focus";
     }
 }
 

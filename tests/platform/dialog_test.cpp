@@ -5,6 +5,7 @@
 #include "platform/button.h"
 #include "platform/control_id.h"
 #include "platform/edit_text.h"
+#include "platform/message_box.h"
 #include "tests/platform/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -242,6 +245,70 @@ TEST_F(DialogTest, EnterInAFocusLostFieldTakesItsValueAndPressesNoButton) {
     });
     EXPECT_EQ(result, kIdOk);
     EXPECT_EQ(dialog.text, "1");
+}
+
+// Enter on a focused push button presses that button, toggles included,
+// also when the form made it no auto-default button as the image buttons
+// are; OK is the default that Enter presses elsewhere.
+TEST_F(DialogTest, EnterOnAFocusedButtonPressesThatButton) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        std::vector<std::string> heard;
+        bool staysOpen;
+    };
+    // In the order of the buttons below.
+    const std::vector<Case> cases = {
+        {"image button", Qt::Key_Return, {"image click"}, true},
+        {"toggle, keypad Enter", Qt::Key_Enter, {"click"}, true},
+        {"Cancel", Qt::Key_Return, {}, false},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.name);
+        LoggingDialog dialog;
+        for (QPushButton* button : std::initializer_list<QPushButton*>{&dialog.imageButton, &dialog.button,
+                                                                       &dialog.cancel, &dialog.ok})
+            button->setAutoDefault(false);
+        QPushButton* target =
+            std::array<QPushButton*, 3>{&dialog.imageButton, &dialog.button, &dialog.cancel}[index];
+        bool open = false;
+        const int result = RunModal(dialog, [&] {
+            target->setFocus();
+            dialog.log.clear();
+            QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            open = dialog.isVisible();
+            if (open) QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.log, c.heard);
+        EXPECT_EQ(open, c.staysOpen);
+        EXPECT_EQ(result, kIdCancel) << "OK was not pressed";
+        if (target == &dialog.button) {
+            EXPECT_TRUE(dialog.button.isChecked());
+        }
+    }
+}
+
+// A handler that Enter runs and that shows a message runs once: the focus
+// that the message box takes from the field is not a second report.
+TEST_F(DialogTest, EnterRunsAFocusLostHandlerOnceAlsoWhenItShowsAMessage) {
+    LoggingDialog dialog;
+    int runs = 0;
+    dialog.MapFocusLostForTest(&dialog.edit, [&] {
+        ++runs;
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        });
+        ShowMessage(&dialog, QStringLiteral("Refused!"));
+        dialog.edit.setFocus();
+    });
+    RunModal(dialog, [&] {
+        dialog.edit.setFocus();
+        QTest::keyClick(&dialog.edit, Qt::Key_Return);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
 }
 
 // An Apply that disables itself and enables OK, as a processor's does,

@@ -1,17 +1,22 @@
 // The length limit of an edit: it holds for what the user types, pastes and
-// drops, never for the text that the program sets.
+// drops, never for the text that the program sets, and undo and redo bring
+// back whole what the field held.
 #include "platform/dialog.h"
 #include "platform/edit_text.h"
 #include "tests/platform/qt_app.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -36,6 +41,26 @@ class LimitedDialog : public CDialog {
 void Paste(QLineEdit& edit, const QString& clip) {
     QApplication::clipboard()->setText(clip);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+void Undo(QLineEdit& edit) {
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+}
+
+// Pastes through the edit's context menu, opened with the menu key.
+void MenuPaste(QLineEdit& edit, const QString& clip) {
+    QApplication::clipboard()->setText(clip);
+    QContextMenuEvent open(QContextMenuEvent::Keyboard, edit.rect().center(),
+                           edit.mapToGlobal(edit.rect().center()));
+    QApplication::sendEvent(&edit, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste"))) paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
 }
 
 TEST(TypingLimit, HoldsForTheUserAndNotForTheProgram) {
@@ -93,6 +118,37 @@ TEST(TypingLimit, HoldsForTheUserAndNotForTheProgram) {
          "0123456789"},
         {"a paste into a full field adds nothing", "0123456789", [](QLineEdit& e) { Paste(e, "more"); },
          "0123456789"},
+        {"undo after deleting a long program text brings all of it back", "brightnessgain",
+         [](QLineEdit& e) {
+             e.selectAll();
+             QTest::keyClick(&e, Qt::Key_Delete);
+             Undo(e);
+         },
+         "brightnessgain"},
+        {"undo after a paste that was cut to fit", "xy",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_End);
+             Paste(e, "0123456789ABC");
+             Undo(e);
+         },
+         "xy"},
+        {"undo of typing over a long program text, then redo", "brightnessgain",
+         [](QLineEdit& e) {
+             e.selectAll();
+             QTest::keyClicks(&e, "gain");
+             Undo(e);
+             EXPECT_EQ(e.text(), "brightnessgain");
+             QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         "gain"},
+        {"the context menu's paste keeps what fits, and undo takes it back", "xy",
+         [](QLineEdit& e) {
+             QTest::keyClick(&e, Qt::Key_End);
+             MenuPaste(e, "0123456789ABC");
+             EXPECT_EQ(e.text(), "xy01234567");
+             Undo(e);
+         },
+         "xy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +163,7 @@ TEST(TypingLimit, HoldsForTheUserAndNotForTheProgram) {
         // No text past the limit is ever reported, and the last report is
         // what the field holds.
         for (const QString& heard : dialog.heard)
-            EXPECT_TRUE(heard.size() <= kLimit || heard.size() < c.start.size()) << heard.toStdString();
+            EXPECT_TRUE(heard.size() <= std::max<qsizetype>(kLimit, c.start.size())) << heard.toStdString();
         EXPECT_EQ(dialog.heard.empty() ? c.start : dialog.heard.back(), c.result);
     }
 }

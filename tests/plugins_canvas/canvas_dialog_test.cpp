@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QTest>
 
 namespace qorv::canvas {
@@ -174,8 +174,8 @@ TEST_F(CanvasDialogTest, AnchorColourAndCoupledFields) {
 TEST_F(CanvasDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
     using test_support::SpinArrow;
     const test::ProcessResult result = Run([&](QDialog& dialog) {
-        auto* widthSpin = ControlAs<QSpinBox>(dialog, kWidthSpin);
-        auto* heightSpin = ControlAs<QSpinBox>(dialog, kHeightSpin);
+        auto* widthSpin = ControlAs<QAbstractSpinBox>(dialog, kWidthSpin);
+        auto* heightSpin = ControlAs<QAbstractSpinBox>(dialog, kHeightSpin);
         ASSERT_TRUE(widthSpin != nullptr && heightSpin != nullptr);
         test_support::ClickSpinArrow(*widthSpin, SpinArrow::Up);
         widthSpin->setFocus();
@@ -207,19 +207,94 @@ TEST_F(CanvasDialogTest, ApplyByKeyHandsTheFocusToCommit) {
     EXPECT_EQ(dstColour->Width(), 330);
 }
 
+// Sides past the spins' range, typed and coupled, are applied and committed
+// as shown: neither leaving a field nor closing the dialog puts the spin's
+// range into it, and no change after Commit withdraws the result.
+TEST_F(CanvasDialogTest, SidesPastTheSpinRangeAreCommittedAsShown) {
+    struct Case {
+        const char* name;
+        int width, height;  // of the source
+        std::function<void(QDialog&)> set;
+        int newWidth, newHeight;
+    };
+    const auto leaveWidth = [](QDialog& dialog) {
+        QWidget* width = test::Control(dialog, kWidthEdit);
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_Tab);
+    };
+    const std::vector<Case> cases = {
+        {"typed height, Tab through the width", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             Type(dialog, kHeightEdit, "2");
+             leaveWidth(dialog);
+         },
+         40000, 2},
+        {"an arrow on the height", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             test_support::ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kHeightSpin),
+                                          test_support::SpinArrow::Up);
+             leaveWidth(dialog);
+         },
+         40000, 5},
+        {"an arrow on a width past the range starts at its end", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             test_support::ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kWidthSpin),
+                                          test_support::SpinArrow::Down);
+         },
+         32767, 4},
+        {"the kept aspect couples the width past the range", 20000, 2,
+         [](QDialog& dialog) {
+             Click(dialog, kAspectButton);
+             Type(dialog, kHeightEdit, "4");
+             EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "40000");
+         },
+         40000, 4},
+        {"the lock couples the width past 65535", 65535, 2,
+         [](QDialog& dialog) { Type(dialog, kHeightEdit, "3"); }, 65536, 3},
+        {"a typed width of 2^20", 16, 2,
+         [](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             Type(dialog, kWidthEdit, "1048576");
+         },
+         1048576, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colour = test::RandomPlane(PlaneKind::Colour, c.width, c.height, 1);
+        alpha = test::RandomPlane(PlaneKind::Mono, c.width, c.height, 2);
+        driver.ui().notices.clear();
+        const test::ProcessResult result = Run([&](QDialog& dialog) {
+            c.set(dialog);
+            Click(dialog, kApplyButton);
+            Click(dialog, kCommitButton);
+        });
+        EXPECT_EQ(result.result, 1);
+        EXPECT_EQ(dstColour->Width(), c.newWidth);
+        EXPECT_EQ(dstColour->Height(), c.newHeight);
+        EXPECT_EQ(dstAlpha->Width(), c.newWidth);
+        ASSERT_FALSE(driver.ui().notices.empty());
+        EXPECT_FALSE(driver.ui().notices.back().Withdrawal()) << "the Apply's notice is the last";
+    }
+}
+
 TEST_F(CanvasDialogTest, CumulativeCancelAndMessages) {
     const test::ProcessResult result = Run([&](QDialog& dialog) {
         Click(dialog, kLockButton);
-        // A size field left empty gets its last number back from the spin as
-        // the focus moves to Apply, and Apply takes what the fields show.
-        for (const int emptied : {kWidthEdit, kHeightEdit}) {
-            Type(dialog, emptied, "");
-            EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "") << emptied;
-            EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "320");
-            EXPECT_EQ(ControlAs<QLineEdit>(dialog, kHeightEdit)->text(), "200");
-            EXPECT_EQ(dstColour->Width(), 320);
-            EXPECT_EQ(dstColour->Height(), 200);
-        }
+        // What was typed stays in the field as the focus moves to Apply,
+        // and Apply refuses it.
+        for (const int field : {kWidthEdit, kHeightEdit})
+            for (const char* text : {"", "0", "-2"}) {
+                Type(dialog, field, text);
+                EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
+                          field == kWidthEdit ? "Width must be positive!" : "Height must be positive!")
+                    << text;
+                EXPECT_EQ(ControlAs<QLineEdit>(dialog, field)->text(), text);
+                Type(dialog, field, field == kWidthEdit ? "320" : "200");
+            }
+        EXPECT_TRUE(driver.ui().notices.empty()) << "nothing applied";
         Type(dialog, kWidthEdit, "20000");
         Type(dialog, kHeightEdit, "20000");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QSpinBox>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -244,8 +244,8 @@ TEST_F(RescaleDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
                ControlAs<QLineEdit>(dialog, kHeightEdit)->text();
     };
     const test::ProcessResult result = Run([&](QDialog& dialog) {
-        auto* widthSpin = ControlAs<QSpinBox>(dialog, kWidthSpin);
-        auto* heightSpin = ControlAs<QSpinBox>(dialog, kHeightSpin);
+        auto* widthSpin = ControlAs<QAbstractSpinBox>(dialog, kWidthSpin);
+        auto* heightSpin = ControlAs<QAbstractSpinBox>(dialog, kHeightSpin);
         ASSERT_TRUE(widthSpin != nullptr && heightSpin != nullptr);
         for (int click = 0; click < 3; ++click)
             ClickSpinArrow(*widthSpin, SpinArrow::Up);
@@ -270,17 +270,93 @@ TEST_F(RescaleDialogTest, SpinArrowsKeysAndWheelCoupleAndApplyTheSizesShown) {
     EXPECT_EQ(dstColour->Height(), 52);
 }
 
+// Sides past the spins' range, typed and coupled, are applied and committed
+// as shown: neither leaving a field nor closing the dialog puts the spin's
+// range into it, and no change after Commit withdraws the result.
+TEST_F(RescaleDialogTest, SidesPastTheSpinRangeAreCommittedAsShown) {
+    struct Case {
+        const char* name;
+        int width, height;  // of the source
+        std::function<void(QDialog&)> set;
+        int newWidth, newHeight;
+    };
+    const auto leaveWidth = [](QDialog& dialog) {
+        QWidget* width = test::Control(dialog, kWidthEdit);
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_Tab);
+    };
+    const std::vector<Case> cases = {
+        {"typed height, Tab through the width", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             Type(dialog, kHeightEdit, "2");
+             leaveWidth(dialog);
+         },
+         40000, 2},
+        {"an arrow on the height", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kHeightSpin), SpinArrow::Down);
+             leaveWidth(dialog);
+         },
+         40000, 3},
+        {"an arrow on a width past the range starts at its end", 40000, 4,
+         [&](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             ClickSpinArrow(*ControlAs<QAbstractSpinBox>(dialog, kWidthSpin), SpinArrow::Down);
+         },
+         32767, 4},
+        {"the kept aspect couples the width past the range", 20000, 2,
+         [](QDialog& dialog) {
+             Click(dialog, kAspectButton);
+             Type(dialog, kHeightEdit, "4");
+             EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "40000");
+         },
+         40000, 4},
+        {"the lock couples the width past 65535", 65535, 2,
+         [](QDialog& dialog) { Type(dialog, kHeightEdit, "3"); }, 65536, 3},
+        {"a typed width of 2^20", 16, 2,
+         [](QDialog& dialog) {
+             Click(dialog, kLockButton);
+             Type(dialog, kWidthEdit, "1048576");
+         },
+         1048576, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        colour = test::RandomPlane(PlaneKind::Colour, c.width, c.height, 1);
+        alpha = test::RandomPlane(PlaneKind::Mono, c.width, c.height, 2);
+        driver.ui().notices.clear();
+        const test::ProcessResult result = Run([&](QDialog& dialog) {
+            c.set(dialog);
+            Click(dialog, kApplyButton);
+            Click(dialog, kCommitButton);
+        });
+        EXPECT_EQ(result.result, 1);
+        EXPECT_EQ(dstColour->Width(), c.newWidth);
+        EXPECT_EQ(dstColour->Height(), c.newHeight);
+        EXPECT_EQ(dstAlpha->Width(), c.newWidth);
+        ASSERT_FALSE(driver.ui().notices.empty());
+        EXPECT_FALSE(driver.ui().notices.back().Withdrawal()) << "the Apply's notice is the last";
+    }
+}
+
 TEST_F(RescaleDialogTest, InvalidSizesAreRefusedWithAMessage) {
     Run([&](QDialog& dialog) {
-        // A size field left empty gets its last number back from the spin as
-        // the focus moves to Apply, and Apply takes what the fields show.
-        Type(dialog, kWidthEdit, "");
-        EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }), "");
-        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kWidthEdit)->text(), "64");
-        EXPECT_EQ(ControlAs<QLineEdit>(dialog, kHeightEdit)->text(), "48");
-        EXPECT_EQ(driver.ui().notices.size(), 1u);
-        EXPECT_EQ(dstColour->Width(), 64);
-        EXPECT_EQ(dstColour->Height(), 48);
+        // What was typed stays in the field as the focus moves to Apply,
+        // and Apply refuses it.
+        Click(dialog, kLockButton);
+        for (const int field : {kWidthEdit, kHeightEdit})
+            for (const char* text : {"", "0", "-2"}) {
+                Type(dialog, field, text);
+                EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
+                          field == kWidthEdit ? "Width must be positive!" : "Height must be positive!")
+                    << text;
+                EXPECT_EQ(ControlAs<QLineEdit>(dialog, field)->text(), text);
+                Type(dialog, field, field == kWidthEdit ? "64" : "48");
+            }
+        EXPECT_EQ(driver.ui().notices.size(), 0u) << "nothing applied";
+        Click(dialog, kLockButton);
         Type(dialog, kWidthEdit, "30000");
         Type(dialog, kHeightEdit, "30000");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
@@ -293,7 +369,7 @@ TEST_F(RescaleDialogTest, InvalidSizesAreRefusedWithAMessage) {
         Type(dialog, kFactorEdit, "0.001");
         EXPECT_EQ(MessageFrom([&] { Click(dialog, kApplyButton); }),
                   "The new size must be at least 1 x 1 pixels!");
-        EXPECT_EQ(driver.ui().notices.size() - Withdrawals(), 1u) << "no Apply after the first";
+        EXPECT_TRUE(driver.ui().notices.empty() || Withdrawals() == driver.ui().notices.size());
         EXPECT_EQ(dstColour->Width(), 64) << "nothing was written";
         Type(dialog, kFactorEdit, "2.5");
         Click(dialog, kApplyButton);

@@ -2,8 +2,8 @@
 // one: a click on one of its arrows and a turn of the mouse wheel over it.
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -13,7 +13,7 @@ namespace qorv::test_support {
 
 enum class SpinArrow { Up, Down };
 
-inline void ClickSpinArrow(QSpinBox& spin, SpinArrow arrow) {
+inline void ClickSpinArrow(QAbstractSpinBox& spin, SpinArrow arrow) {
     QStyleOptionSpinBox option;
     option.initFrom(&spin);
     option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
