@@ -347,7 +347,10 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     if (!doColour) return true;
     const HostServices& host = Host();
     ImageSize size;
-    if (!GetImageSize(host, destination, size)) return false;
+    if (!GetImageSize(host, destination, size)) {
+        RestoreSource(source, destination);
+        return false;
+    }
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(size.height, "", kProgressText);
     const double low = static_cast<double>(applySettings_.zoneLow) / applySettings_.levels;
@@ -355,7 +358,7 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     // Its storage is kept from one Apply to the next, repeats included.
     if (!curve().ApplyToChannel(cumulative_ ? destination : source, destination, applySettings_.component,
                                 low, high, &work_)) {
-        RestoreSourceAfterFailedApply(source, destination);
+        RestoreSource(source, destination);
         return false;
     }
     progress.End();
