@@ -335,6 +335,11 @@ bool CProcessorDialog::WithdrawPreview(bool& shown) {
     return true;
 }
 
+void CProcessorDialog::ApplyFailed() {
+    controls_.commitButton->setEnabled(false);
+    RefreshHistograms(true);
+}
+
 bool CProcessorDialog::IsTicked(int id) const {
     return FindChannelIndex(id) >= 0 && controls_.componentTree->IsItemTicked(id) != 0;
 }

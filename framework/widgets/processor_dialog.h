@@ -176,6 +176,10 @@ class CProcessorDialog : public CDialog {
     // goes off until another Apply succeeds.  True when it was withdrawn;
     // the derived dialog then shows the histograms of the image afresh.
     bool WithdrawPreview(bool& shown);
+    // After an Apply that failed or was cancelled, which leaves the source in
+    // the working image: no result stands, so Commit goes off, and the
+    // histograms are those of the image again.
+    void ApplyFailed();
 
     const ProcessorDialogIds ids_;
     ProcessorDialogControls controls_{};

@@ -260,7 +260,10 @@ void CPixelMapDialog::OnApply() {
     if (!ApplyToImage(true, sourceImage_, workingImage_)) {
         if (!mapping().EvaluationError().empty())
             ShowError(this, QString::fromStdString(mapping().EvaluationError()));
-        RefreshHistograms(true);
+        applied_ = false;
+        // The curve's prescan reads the component of the image as it is now.
+        ExtractComponent();
+        ApplyFailed();
         return;
     }
     RefreshHistograms(true);

@@ -331,7 +331,17 @@ void CToneCurveDialog::OnZonesChanged() {
 void CToneCurveDialog::OnApply() {
     if (!changesPending_ || FindChannel(currentComponent_) == nullptr) return;
     applySettings_ = {levels_, zoneLow_, zoneHigh_, currentComponent_};
-    if (!ApplyToImage(true, sourceImage_, workingImage_)) return;
+    if (!ApplyToImage(true, sourceImage_, workingImage_)) {
+        // The working image holds the source again; the curve's preview
+        // starts from it, as before any Apply.
+        applied_ = false;
+        ApplyFailed();
+        if (const ChannelInfo* channel = FindChannel(currentComponent_)) {
+            savedHistogram_ = channel->histogram;
+            ShowMappedHistogram();
+        }
+        return;
+    }
     applied_ = true;
     RefreshHistogramsPlain(true);
     if (const ChannelInfo* channel = FindChannel(currentComponent_); cumulative_ && channel != nullptr) {

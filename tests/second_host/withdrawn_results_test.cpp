@@ -251,5 +251,41 @@ INSTANTIATE_TEST_SUITE_P(Processors, WithdrawnPreviewTest,
                          ::testing::Values(kKernel, kPixelMap, kToneCurve, kResample, kRedimension),
                          ParamName);
 
+using HistogramAfterApplyTest = ProcessorTest;
+
+// The graph shows the histograms of what the destination holds: after an
+// Apply the result's, and once no result stands (withdrawn, cancelled) the
+// source's again, with the change still pending previewed from it; Commit
+// is enabled exactly while a result stands.
+TEST_P(HistogramAfterApplyTest, TheGraphAndCommitFollowWhatStands) {
+    const Processor& processor = GetParam();
+    Run(false, [&](QDialog& dialog) {
+        processor.prepare(dialog);
+        const QImage source = Graph(dialog);
+        Apply(dialog);
+        ASSERT_NE(StateOf(*dstColour), StateOf(*colour)) << "the Apply changed nothing";
+        EXPECT_TRUE(Enabled(dialog, kCommitId));
+        if (processor.withdraw) {
+            processor.withdraw(dialog);
+            EXPECT_EQ(Graph(dialog), source) << "withdrawn";
+            EXPECT_FALSE(Enabled(dialog, kCommitId)) << "withdrawn";
+            Apply(dialog);
+        }
+        if (processor.again) processor.again(dialog);
+        driver.host().faults().CancelNthStep(1);
+        Apply(dialog);
+        driver.host().faults().Clear();
+        EXPECT_EQ(Graph(dialog), source) << "cancelled";
+        EXPECT_FALSE(Enabled(dialog, kCommitId)) << "cancelled";
+        EXPECT_TRUE(LastNoticeWithdraws());
+        ExpectSourceInDestination();
+        Apply(dialog);
+        EXPECT_TRUE(Enabled(dialog, kCommitId)) << "applied again";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, HistogramAfterApplyTest,
+                         ::testing::Values(kKernel, kPixelMap, kToneCurve, kLevels), ParamName);
+
 }  // namespace
 }  // namespace qorv
