@@ -254,9 +254,9 @@ INSTANTIATE_TEST_SUITE_P(Processors, WithdrawnPreviewTest,
 using HistogramAfterApplyTest = ProcessorTest;
 
 // The graph shows the histograms of what the destination holds: after an
-// Apply the result's, and once no result stands (withdrawn, cancelled) the
-// source's again, with the change still pending previewed from it; Commit
-// is enabled exactly while a result stands.
+// Apply the result's, and once no result stands (withdrawn, cancelled,
+// failed) the source's again, with the change still pending previewed from
+// it; Commit is enabled exactly while a result stands.
 TEST_P(HistogramAfterApplyTest, TheGraphAndCommitFollowWhatStands) {
     const Processor& processor = GetParam();
     Run(false, [&](QDialog& dialog) {
@@ -271,16 +271,24 @@ TEST_P(HistogramAfterApplyTest, TheGraphAndCommitFollowWhatStands) {
             EXPECT_FALSE(Enabled(dialog, kCommitId)) << "withdrawn";
             Apply(dialog);
         }
-        if (processor.again) processor.again(dialog);
-        driver.host().faults().CancelNthStep(1);
-        Apply(dialog);
-        driver.host().faults().Clear();
-        EXPECT_EQ(Graph(dialog), source) << "cancelled";
-        EXPECT_FALSE(Enabled(dialog, kCommitId)) << "cancelled";
-        EXPECT_TRUE(LastNoticeWithdraws());
-        ExpectSourceInDestination();
-        Apply(dialog);
-        EXPECT_TRUE(Enabled(dialog, kCommitId)) << "applied again";
+        // A cancel, and a refusal before anything was written.
+        const std::pair<const char*, std::function<void()>> faults[] = {
+            {"cancelled", [&] { driver.host().faults().CancelNthStep(1); }},
+            {"size refused", [&] { driver.host().faults().FailNthCallOf(kHostGetImageSize, 1); }},
+        };
+        for (const auto& [fault, arm] : faults) {
+            SCOPED_TRACE(fault);
+            if (processor.again) processor.again(dialog);
+            arm();
+            Apply(dialog);
+            driver.host().faults().Clear();
+            EXPECT_EQ(Graph(dialog), source);
+            EXPECT_FALSE(Enabled(dialog, kCommitId));
+            EXPECT_TRUE(LastNoticeWithdraws());
+            ExpectSourceInDestination();
+            Apply(dialog);
+            EXPECT_TRUE(Enabled(dialog, kCommitId)) << "applied again";
+        }
     });
 }
 
