@@ -23,10 +23,4 @@ bool ReadProcessorConfig() {
     return true;
 }
 
-void RestoreSourceAfterFailedApply(ImageHandle source, ImageHandle destination) {
-    const HostServices& host = Host();
-    if (host.copyColorImage != nullptr) host.copyColorImage(source, 0, destination);
-    if (host.imageChanged != nullptr) host.imageChanged(kSameSize, 0, 0, nullptr, nullptr);
-}
-
 }  // namespace qorv

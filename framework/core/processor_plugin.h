@@ -59,10 +59,29 @@ ProcessorConfig& CurrentProcessorConfig();
 // Reads the configuration through HostGetConfig; false when the host fails.
 bool ReadProcessorConfig();
 
-// After an Apply that failed or was cancelled: the destination holds the
-// source again, and the host hears that no result stands in it, so that the
-// window shows what a Commit would give (an earlier preview would otherwise
-// stay on screen over a destination that no longer holds it).
-void RestoreSourceAfterFailedApply(ImageHandle source, ImageHandle destination);
+// The planes of one processing request, as the host hands them over.
+struct PlaneSet {
+    bool doColour = false;
+    bool doAlpha = false;
+    ImageHandle srcColour = nullptr;
+    ImageHandle srcAlpha = nullptr;
+    ImageHandle dstColour = nullptr;
+    ImageHandle dstAlpha = nullptr;
+};
+
+// Copies each source plane asked for into its destination, which takes the
+// source's size and samples; false when the host refused a copy.
+bool CopySourcePlanes(const PlaneSet& planes);
+
+// Whenever no result stands any more (a changed setting withdrew the
+// preview, or an Apply failed or was cancelled): the destination holds the
+// source again and the host hears, by the notice that names no plane, that
+// nothing stands in it.  So a host that takes the destination at Commit gets
+// what the window shows, and an earlier preview does not stay on screen over
+// a destination that no longer holds it.  The mode is the processor's own
+// notice mode: whether a result may have changed the size.
+void RestoreSource(const PlaneSet& planes, ImageChangeMode mode);
+// The histogram processors' form: the colour plane, whose size they keep.
+void RestoreSource(ImageHandle source, ImageHandle destination);
 
 }  // namespace qorv

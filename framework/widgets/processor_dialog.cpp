@@ -329,10 +329,15 @@ const CProcessorDialog::ChannelInfo* CProcessorDialog::FirstSelectedChannel() co
 
 bool CProcessorDialog::WithdrawPreview(bool& shown) {
     if (!shown || cumulative_) return false;
-    const HostServices& host = Host();
-    if (host.imageChanged != nullptr) host.imageChanged(kSameSize, 0, 0, nullptr, nullptr);
+    RestoreSource(sourceImage_, workingImage_);
     shown = false;
+    controls_.commitButton->setEnabled(false);
     return true;
+}
+
+void CProcessorDialog::ApplyFailed() {
+    controls_.commitButton->setEnabled(false);
+    RefreshHistograms(true);
 }
 
 bool CProcessorDialog::IsTicked(int id) const {

@@ -171,9 +171,15 @@ class CProcessorDialog : public CDialog {
     // first component; null when there is none.
     const ChannelInfo* FirstSelectedChannel() const;
     // A preview that stands in the destination (shown) while the cumulative
-    // mode is off is withdrawn by a change notice that names no plane; true
-    // when it was.
+    // mode is off is withdrawn: the source goes back into the working image,
+    // the host hears it by a change notice that names no plane, and Commit
+    // goes off until another Apply succeeds.  True when it was withdrawn;
+    // the derived dialog then shows the histograms of the image afresh.
     bool WithdrawPreview(bool& shown);
+    // After an Apply that failed or was cancelled, which leaves the source in
+    // the working image: no result stands, so Commit goes off, and the
+    // histograms are those of the image again.
+    void ApplyFailed();
 
     const ProcessorDialogIds ids_;
     ProcessorDialogControls controls_{};

@@ -15,6 +15,11 @@ ApplyOutcome ApplyToPlanes(const PlaneSet& planes, bool cumulative, long long st
     const ImageHandle sourceAlpha = cumulative ? planes.dstAlpha : planes.srcAlpha;
     ImageHandle targetColour = planes.dstColour;
     ImageHandle targetAlpha = planes.dstAlpha;
+    // A half-written destination is never left for the host to take.
+    const auto failedWritten = [&planes] {
+        RestoreSource(planes, kSizeMayChange);
+        return ApplyOutcome::FailedDestinationWritten;
+    };
 
     // Declared before the progress, so the wrappers outlive its end notice.
     std::optional<WrappedBuffer<RgbSample>> colourBuffer;
@@ -35,13 +40,13 @@ ApplyOutcome ApplyToPlanes(const PlaneSet& planes, bool cumulative, long long st
     progress.Begin(static_cast<int>(std::min<long long>(steps, INT_MAX)), nullptr, text);
     bool done = !planes.doColour || colour(sourceColour, targetColour);
     done = done && (!planes.doAlpha || alpha(sourceAlpha, targetAlpha));
-    if (!done) return cumulative ? ApplyOutcome::Failed : ApplyOutcome::FailedDestinationWritten;
+    if (!done) return cumulative ? ApplyOutcome::Failed : failedWritten();
 
     if (cumulative) {
         const bool copied =
             (!planes.doColour || host.copyColorImage(targetColour, 0, planes.dstColour) != 0) &&
             (!planes.doAlpha || host.copyMonoImage(targetAlpha, 0, planes.dstAlpha) != 0);
-        if (!copied) return ApplyOutcome::FailedDestinationWritten;
+        if (!copied) return failedWritten();
     }
     progress.End();
     host.imageChanged(kSizeMayChange, planes.doColour, planes.doAlpha, planes.dstColour, planes.dstAlpha);

@@ -4,21 +4,13 @@
 // on one plane is the caller's.
 #pragma once
 
+#include "framework/core/processor_plugin.h"
+
 #include <qorv/abi.h>
 
 #include <functional>
 
 namespace qorv {
-
-// The planes of one processing request, as the host hands them over.
-struct PlaneSet {
-    bool doColour = false;
-    bool doAlpha = false;
-    ImageHandle srcColour = nullptr;
-    ImageHandle srcAlpha = nullptr;
-    ImageHandle dstColour = nullptr;
-    ImageHandle dstAlpha = nullptr;
-};
 
 // Writes the new plane into target from source; false when it failed.
 using PlaneOperation = std::function<bool(ImageHandle source, ImageHandle target)>;
@@ -28,7 +20,8 @@ enum class ApplyOutcome {
     // Failed or cancelled with the destination planes as they were.
     Failed,
     // Failed or cancelled after the destination planes were written to: they
-    // hold no complete result.
+    // hold the source planes again, and the host has heard that no result
+    // stands.
     FailedDestinationWritten,
 };
 

@@ -138,7 +138,8 @@ void CSizeDialog::SettingChanged() {
 
 void CSizeDialog::UpdatePreviewState(bool withdrawAlways) {
     if (withdrawAlways || (previewShown_ && !cumulative_)) {
-        Host().imageChanged(kSizeMayChange, 0, 0, nullptr, nullptr);
+        // The destination shows the source again, as the window does.
+        RestoreSource(planes_, kSizeMayChange);
         previewShown_ = false;
     }
     if (controls_.apply != nullptr) controls_.apply->setEnabled(changesPending_);
@@ -180,9 +181,10 @@ void CSizeDialog::FinishApply(ApplyOutcome outcome) {
             controls_.commit->setEnabled(true);
             break;
         case ApplyOutcome::FailedDestinationWritten:
+            // The destination holds the source again: no result stands.
+            previewShown_ = false;
             resultReady_ = false;
             controls_.commit->setEnabled(false);
-            if (previewShown_) UpdatePreviewState(true);
             break;
         case ApplyOutcome::Failed:
             break;
@@ -225,7 +227,11 @@ int RunSizeNext(const NextRequest& request) {
         return 1;
     }
     if (kept == nullptr) return -1;
-    return kept->ApplyAgain(PlanesOf(request)) ? 1 : -1;
+    const PlaneSet planes = PlanesOf(request);
+    // Committed after its preview was withdrawn, the dialog gave the image
+    // as it was, and so does every repeat.
+    if (!kept->resultShown()) return CopySourcePlanes(planes) ? 1 : -1;
+    return kept->ApplyAgain(planes) ? 1 : -1;
 }
 
 }  // namespace qorv

@@ -27,6 +27,9 @@ class CSizeDialog : public CDialog {
     // Repeats the last applied settings on further planes without showing
     // anything, as a kept dialog does; false when it failed.
     virtual bool ApplyAgain(const PlaneSet& planes) = 0;
+    // An applied result stands in the destination: none after a withdrawal
+    // or a failed Apply, which put the source back.
+    bool resultShown() const { return previewShown_; }
 
   protected:
     // The controls that every such dialog has and this class drives.
@@ -88,8 +91,8 @@ class CSizeDialog : public CDialog {
     // image; otherwise false, with a message when showMessages.
     bool AcceptableNewSize(double width, double height, bool showMessages);
     // Ends an Apply: a success shows the preview and allows Commit; a
-    // failure after the destination was written takes Commit back, since the
-    // destination holds no complete result.
+    // failure after the destination was written, which put the source back,
+    // takes Commit back.
     void FinishApply(ApplyOutcome outcome);
 
     // Commit, only of a complete applied result.
@@ -126,7 +129,7 @@ class CSizeDialog : public CDialog {
     void ChooseColour();
 
     const QString pluginName_;
-    bool resultReady_ = false;  // the destination holds a complete applied result
+    bool resultReady_ = false;  // an Apply succeeded and no written one has failed since
     SizeControls controls_{};
 };
 

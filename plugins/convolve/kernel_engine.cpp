@@ -550,20 +550,24 @@ ApplyResult ApplyKernelToImage(KernelDefinition& kernel, const KernelApplySettin
     run.kernelSize = settings.kernelSize;
     run.levels = settings.levels;
 
+    // Every way out of a failed Apply leaves the source in the destination.
+    const auto failed = [&] {
+        RestoreSource(srcColour, dstColour);
+        return ApplyResult::Failed;
+    };
     const ImageHandle readImage = cumulative ? dstColour : srcColour;
     ImageSize size;
-    if (!GetImageSize(host, readImage, size)) return ApplyResult::Failed;
+    if (!GetImageSize(host, readImage, size)) return failed();
     // In cumulative mode the destination is read, so the result goes to a
     // private copy first.
     std::optional<WrappedBuffer<RgbSample>> copy;
     ImageHandle writeImage = dstColour;
     if (cumulative) {
         copy.emplace(host);
-        if (!copy->ok()) return ApplyResult::Failed;
+        if (!copy->ok()) return failed();
         writeImage = copy->handle();
     }
-    if (host.copyColorImage == nullptr || host.copyColorImage(readImage, 0, writeImage) == 0)
-        return ApplyResult::Failed;
+    if (host.copyColorImage == nullptr || host.copyColorImage(readImage, 0, writeImage) == 0) return failed();
 
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(size.height, nullptr, "Applying kernel operation");
@@ -573,7 +577,7 @@ ApplyResult ApplyKernelToImage(KernelDefinition& kernel, const KernelApplySettin
         if (host.imageChanged != nullptr) host.imageChanged(kSameSize, 1, 0, dstColour, nullptr);
         return ApplyResult::Applied;
     }
-    RestoreSourceAfterFailedApply(srcColour, dstColour);
+    RestoreSource(srcColour, dstColour);
     progress.End();
     return ApplyResult::Failed;
 }

@@ -267,7 +267,11 @@ void CKernelProcessingDialog::OnApply() {
                   boundary_.mode(),
                   boundary_.constant(),
                   kernelSize_};
-    if (ApplyKernel(true, false, sourceImage_, nullptr, workingImage_, nullptr) == 0) return;
+    if (ApplyKernel(true, false, sourceImage_, nullptr, workingImage_, nullptr) == 0) {
+        previewShown_ = false;
+        ApplyFailed();
+        return;
+    }
     RefreshHistograms(true);
     UpdateButtons();
     ui_->commitButton->setEnabled(true);

@@ -39,11 +39,14 @@ bool ApplyHistogramOperation(AppliedSettings& settings, ComponentBuffer& compone
                              ImageHandle source, ImageHandle working) {
     const HostServices& host = Host();
     ImageSize size;
-    if (!GetImageSize(host, working, size)) return false;
+    if (!GetImageSize(host, working, size)) {
+        RestoreSource(original, working);
+        return false;
+    }
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(size.height, nullptr, kProgressText);
     if (!RunOperation(settings, component, source, working)) {
-        RestoreSourceAfterFailedApply(original, working);
+        RestoreSource(original, working);
         return false;
     }
     progress.End();

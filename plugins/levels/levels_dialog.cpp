@@ -100,26 +100,38 @@ void CHistogramProcessingDialog::SetAmount(int requested) {
     if (requested == amount_) return;
     ChannelInfo* channel = FindChannel(currentComponent_);
     if (channel == nullptr) return;
-    const auto low = static_cast<unsigned>(zoneLow_);
-    const auto high = static_cast<unsigned>(zoneHigh_);
-    switch (mode_) {
-        case HistogramOperation::Shift:
-            ShiftHistogram(channel->histogram, savedHistogram_, requested, low, high);
-            break;
-        case HistogramOperation::Rotate:
-            RotateHistogram(channel->histogram, savedHistogram_, requested, low, high);
-            break;
-        case HistogramOperation::Scale:
-            ScaleHistogram(channel->histogram, savedHistogram_, requested, low, high);
-            break;
-        case HistogramOperation::Reverse:
-        case HistogramOperation::Equalize:
-            break;
-    }
+    if (TakesAmount(mode_)) ShowPreview(*channel, requested);
     graph_->update();
     SetChangesPending(requested != 0, false);
     amount_ = requested;
     UpdateStepButtons();
+}
+
+void CHistogramProcessingDialog::ShowPreview(ChannelInfo& channel, int amount) {
+    const auto low = static_cast<unsigned>(zoneLow_);
+    const auto high = static_cast<unsigned>(zoneHigh_);
+    switch (mode_) {
+        case HistogramOperation::Shift:
+            ShiftHistogram(channel.histogram, savedHistogram_, amount, low, high);
+            break;
+        case HistogramOperation::Rotate:
+            RotateHistogram(channel.histogram, savedHistogram_, amount, low, high);
+            break;
+        case HistogramOperation::Scale:
+            ScaleHistogram(channel.histogram, savedHistogram_, amount, low, high);
+            break;
+        case HistogramOperation::Reverse:
+            ReverseHistogram(channel.histogram, savedHistogram_, low, high);
+            break;
+        case HistogramOperation::Equalize: {
+            ImageSize size;
+            if (!GetImageSize(Host(), workingImage_, size)) break;
+            EqualizeHistogram(
+                channel.histogram, savedHistogram_, low, high,
+                static_cast<std::uint32_t>(size.width) * static_cast<std::uint32_t>(size.height));
+            break;
+        }
+    }
 }
 
 CImageButton* CHistogramProcessingDialog::ModeButton(HistogramOperation operation) const {
@@ -166,9 +178,7 @@ void CHistogramProcessingDialog::SwitchToMode(HistogramOperation operation) {
 
 void CHistogramProcessingDialog::OnReverse() {
     SwitchToMode(HistogramOperation::Reverse);
-    if (ChannelInfo* channel = FindChannel(currentComponent_))
-        ReverseHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
-                         static_cast<unsigned>(zoneHigh_));
+    if (ChannelInfo* channel = FindChannel(currentComponent_)) ShowPreview(*channel, amount_);
     graph_->update();
     SetChangesPending(true, false);
 }
@@ -177,10 +187,7 @@ void CHistogramProcessingDialog::OnEqualize() {
     ImageSize size;
     if (!GetImageSize(Host(), workingImage_, size)) return;
     SwitchToMode(HistogramOperation::Equalize);
-    if (ChannelInfo* channel = FindChannel(currentComponent_))
-        EqualizeHistogram(channel->histogram, savedHistogram_, static_cast<unsigned>(zoneLow_),
-                          static_cast<unsigned>(zoneHigh_),
-                          static_cast<std::uint32_t>(size.width) * static_cast<std::uint32_t>(size.height));
+    if (ChannelInfo* channel = FindChannel(currentComponent_)) ShowPreview(*channel, amount_);
     graph_->update();
     SetChangesPending(true, false);
 }
@@ -204,7 +211,15 @@ void CHistogramProcessingDialog::OnApply() {
             return;
         next.equalizeMap = EqualizeMapOfBins(plane.bins, next.low, next.high);
     }
-    if (!ApplyOperation(next, true, sourceImage_, workingImage_)) return;
+    if (!ApplyOperation(next, true, sourceImage_, workingImage_)) {
+        // The working image holds the source again: the histograms, and the
+        // preview of the change still pending, start from it.
+        ApplyFailed();
+        CopyToSaved(currentComponent_);
+        ShowPreview(*channel, amount_);
+        graph_->update();
+        return;
+    }
     applied_ = std::move(next);
     savedHistogram_ = channel->histogram;
     SetChangesPending(false, true);

@@ -38,6 +38,9 @@ class CHistogramProcessingDialog : public CProcessorDialog {
 
   private:
     void SetAmount(int requested);
+    // The current operation's preview at an amount, computed from
+    // savedHistogram_ into the component's histogram that the graph shows.
+    void ShowPreview(ChannelInfo& channel, int amount);
     void UpdateStepButtons();
     void OnModeToggle(HistogramOperation operation);
     // Leaves the current operation for another; the graph's drag moves the

@@ -260,7 +260,10 @@ void CPixelMapDialog::OnApply() {
     if (!ApplyToImage(true, sourceImage_, workingImage_)) {
         if (!mapping().EvaluationError().empty())
             ShowError(this, QString::fromStdString(mapping().EvaluationError()));
-        RefreshHistograms(true);
+        applied_ = false;
+        // The curve's prescan reads the component of the image as it is now.
+        ExtractComponent();
+        ApplyFailed();
         return;
     }
     RefreshHistograms(true);
@@ -273,12 +276,13 @@ bool CPixelMapDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHandl
     const HostServices& host = Host();
     const ValueWindow window = Window(applySettings_.levels, applySettings_.zoneLow, applySettings_.zoneHigh);
     const ImageHandle read = cumulative_ ? destination : source;
-    ImageSize size;
-    if (!GetImageSize(host, read, size)) return false;
+    // Every way out of a failed Apply leaves the source in the destination.
     auto restore = [&] {
-        RestoreSourceAfterFailedApply(source, destination);
+        RestoreSource(source, destination);
         return false;
     };
+    ImageSize size;
+    if (!GetImageSize(host, read, size)) return restore();
     // The mapping always reads the component of the image being processed.
     if (host.extractComponent == nullptr ||
         host.extractComponent(applySettings_.component, read, 0, component_.handle()) == 0)
@@ -287,10 +291,10 @@ bool CPixelMapDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHandl
     ImageHandle target = destination;
     if (cumulative_) {
         staging = std::make_unique<WrappedBuffer<RgbSample>>(host);
-        if (!staging->ok()) return false;
+        if (!staging->ok()) return restore();
         target = staging->handle();
     }
-    if (host.copyColorImage == nullptr || host.copyColorImage(read, 0, target) == 0) return false;
+    if (host.copyColorImage == nullptr || host.copyColorImage(read, 0, target) == 0) return restore();
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(mapping().Present(kPrePixel) ? 2 * size.height : size.height, "", kProgressText);
     if (!mapping().ApplyChannel(component_.handle(), target, applySettings_.component, window)) {

@@ -331,7 +331,17 @@ void CToneCurveDialog::OnZonesChanged() {
 void CToneCurveDialog::OnApply() {
     if (!changesPending_ || FindChannel(currentComponent_) == nullptr) return;
     applySettings_ = {levels_, zoneLow_, zoneHigh_, currentComponent_};
-    if (!ApplyToImage(true, sourceImage_, workingImage_)) return;
+    if (!ApplyToImage(true, sourceImage_, workingImage_)) {
+        // The working image holds the source again; the curve's preview
+        // starts from it, as before any Apply.
+        applied_ = false;
+        ApplyFailed();
+        if (const ChannelInfo* channel = FindChannel(currentComponent_)) {
+            savedHistogram_ = channel->histogram;
+            ShowMappedHistogram();
+        }
+        return;
+    }
     applied_ = true;
     RefreshHistogramsPlain(true);
     if (const ChannelInfo* channel = FindChannel(currentComponent_); cumulative_ && channel != nullptr) {
@@ -347,7 +357,10 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     if (!doColour) return true;
     const HostServices& host = Host();
     ImageSize size;
-    if (!GetImageSize(host, destination, size)) return false;
+    if (!GetImageSize(host, destination, size)) {
+        RestoreSource(source, destination);
+        return false;
+    }
     ProgressScope progress(host, HostCookieValue());
     progress.Begin(size.height, "", kProgressText);
     const double low = static_cast<double>(applySettings_.zoneLow) / applySettings_.levels;
@@ -355,7 +368,7 @@ bool CToneCurveDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHand
     // Its storage is kept from one Apply to the next, repeats included.
     if (!curve().ApplyToChannel(cumulative_ ? destination : source, destination, applySettings_.component,
                                 low, high, &work_)) {
-        RestoreSourceAfterFailedApply(source, destination);
+        RestoreSource(source, destination);
         return false;
     }
     progress.End();

@@ -12,12 +12,14 @@
 #include <QTimer>
 
 #include <random>
+#include <utility>
 
 namespace qorv::test {
 
 bool RecordingUi::Progress(host::PluginLibrary&, int mode, int count, const char* caption, const char* text) {
     if (mode == kProgressBegin) {
-        EXPECT_EQ(caption, nullptr);
+        // No caption: some processors give none, others an empty one.
+        EXPECT_TRUE(caption == nullptr || *caption == '\0');
         progressTexts.emplace_back(text != nullptr ? text : "");
         progressCounts.push_back(count);
     }
@@ -37,7 +39,8 @@ bool RecordingUi::ChooseColour(HWND, std::array<Sample, 3>& rgb) {
     return true;
 }
 
-ProcessorDriver::ProcessorDriver(const std::string& library) {
+ProcessorDriver::ProcessorDriver(const std::string& library, host::HostConfig config)
+    : host_(std::move(config)) {
     EnsureApplication();
     host_.SetUi(&ui_);
     plugin_ = &host_.Load(std::string(QORV_PLUGIN_DIR) + "/" + library);

@@ -57,7 +57,7 @@ struct ProcessResult {
 
 class ProcessorDriver {
   public:
-    explicit ProcessorDriver(const std::string& library);
+    explicit ProcessorDriver(const std::string& library, host::HostConfig config = {});
 
     host::Host& host() { return host_; }
     RecordingUi& ui() { return ui_; }

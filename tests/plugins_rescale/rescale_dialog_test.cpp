@@ -209,15 +209,20 @@ TEST_F(RescaleDialogTest, ConstantModeReadsTheChosenColour) {
     });
 }
 
-// A cancelled progress changes nothing the host can commit: the first time
-// Commit stays off; after a good Apply a cancelled one takes it back and
-// withdraws the preview of a destination that is now half written.
+// A cancelled progress changes nothing the host can commit: the half
+// written destination holds the source again, in size and samples, and the
+// host hears that no result stands; the first time Commit stays off, after
+// a good Apply a cancelled one takes it back.
 TEST_F(RescaleDialogTest, ACancelledApplyIsNeverCommitted) {
     const test::ProcessResult result = Run([&](QDialog& dialog) {
         Type(dialog, kWidthEdit, "70");
         driver.host().faults().CancelNthStep(5);
         Click(dialog, kApplyButton);
-        EXPECT_TRUE(driver.ui().notices.empty());
+        ASSERT_EQ(driver.ui().notices.size(), 1u);
+        EXPECT_TRUE(driver.ui().notices[0].Withdrawal());
+        EXPECT_EQ(driver.ui().notices[0].mode, kSizeMayChange);
+        EXPECT_EQ(test::Samples(*dstColour), test::Samples(*colour));
+        EXPECT_EQ(test::Samples(*dstAlpha), test::Samples(*alpha));
         EXPECT_EQ(driver.ui().progressEnds, 1) << "the progress is ended";
         EXPECT_FALSE(Enabled(dialog, kCommitButton));
         EXPECT_TRUE(Enabled(dialog, kApplyButton)) << "the change is still pending";
@@ -228,6 +233,8 @@ TEST_F(RescaleDialogTest, ACancelledApplyIsNeverCommitted) {
         driver.host().faults().CancelNthStep(100);
         Click(dialog, kApplyButton);
         EXPECT_FALSE(Enabled(dialog, kCommitButton));
+        EXPECT_EQ(dstColour->Width(), 64);
+        EXPECT_EQ(test::Samples(*dstColour), test::Samples(*colour));
         dialog.accept();
         EXPECT_TRUE(dialog.isVisible()) << "no way round the disabled Commit";
         driver.host().faults().Clear();
