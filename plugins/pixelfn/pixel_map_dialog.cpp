@@ -171,7 +171,7 @@ void CPixelMapDialog::OnLoad() {
         SelectNewFunction();
         return;
     }
-    const std::string selected = files_.SelectedName().toStdString();
+    const std::string selected = files_.SelectedName();
     mapping().ResetToNew();
     mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
     if (files_.IsNewSelected()) {
@@ -208,7 +208,7 @@ void CPixelMapDialog::OnEdit() {
 }
 
 void CPixelMapDialog::OnSave() {
-    const QString current = QString::fromStdString(mapping().function.name);
+    const std::string current = mapping().function.name;
     if (!files_.Save(CurrentProcessorConfig().folder, current, [this](const std::string& name) {
             return mapping().SaveFile(CurrentProcessorConfig().folder, name);
         }))
@@ -218,8 +218,7 @@ void CPixelMapDialog::OnSave() {
 }
 
 void CPixelMapDialog::OnDelete() {
-    if (files_.Delete(CurrentProcessorConfig().folder, QString::fromStdString(mapping().function.name)))
-        SelectNewFunction();
+    if (files_.Delete(CurrentProcessorConfig().folder, mapping().function.name)) SelectNewFunction();
 }
 
 void CPixelMapDialog::OnBoundaryChanged() {

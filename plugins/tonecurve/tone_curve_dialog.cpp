@@ -242,7 +242,7 @@ void CToneCurveDialog::OnLoad() {
         return;
     }
     std::string error;
-    if (!curve().LoadFile(CurrentProcessorConfig().folder, files_.SelectedName().toStdString(), error)) {
+    if (!curve().LoadFile(CurrentProcessorConfig().folder, files_.SelectedName(), error)) {
         ShowMessage(this, QString::fromStdString(error));
         SelectNewMapping();
         return;
@@ -273,7 +273,7 @@ void CToneCurveDialog::OnEdit() {
 }
 
 void CToneCurveDialog::OnSave() {
-    const QString current = QString::fromStdString(curve().name);
+    const std::string current = curve().name;
     if (!files_.Save(CurrentProcessorConfig().folder, current, [this](const std::string& name) {
             return curve().SaveFile(CurrentProcessorConfig().folder, name);
         }))
@@ -283,8 +283,7 @@ void CToneCurveDialog::OnSave() {
 }
 
 void CToneCurveDialog::OnDelete() {
-    if (files_.Delete(CurrentProcessorConfig().folder, QString::fromStdString(curve().name)))
-        SelectNewMapping();
+    if (files_.Delete(CurrentProcessorConfig().folder, curve().name)) SelectNewMapping();
 }
 
 bool CToneCurveDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlider* slider) {
