@@ -151,12 +151,21 @@ void CToneCurveDialog::SetChangesPending(bool pending, bool allComponents) {
 
 bool CToneCurveDialog::CompileFunction() {
     program_.SetSource(curve().text.c_str());
-    // The curve is drawn while the person waits: a function that does not
-    // finish is given up after the preview's time.
-    program_.SetTimeLimit(exprlang::kPreviewTimeLimit);
     curve().DeclareVariablesAtMidpoint(program_);
     if (program_.Compile()) return true;
     ShowMessage(this, QString::fromStdString(program_.CompileError()));
+    return false;
+}
+
+// The points are drawn while the person waits: all of them together have
+// the preview's time, and a function that does not finish within it is
+// given up as one that does not compile.
+bool CToneCurveDialog::BuildPoints() {
+    JobTimeBudget job(exprlang::kPreviewTimeLimit);
+    std::string error;
+    if (curve().BuildFromFunction(program_, curve(), &error, &job)) return true;
+    ShowError(this, QString::fromStdString(error));
+    SelectNewMapping();
     return false;
 }
 
@@ -167,12 +176,7 @@ bool CToneCurveDialog::AfterFunctionChange(bool flagModified) {
     }
     modified_ = flagModified;
     if (!curve().text.empty()) {
-        std::string error;
-        if (!curve().BuildFromFunction(program_, curve(), &error)) {
-            ShowError(this, QString::fromStdString(error));
-            SelectNewMapping();
-            return false;
-        }
+        if (!BuildPoints()) return false;
     }
     curve().selection = 0;
     ShowMappedHistogram();
@@ -296,13 +300,7 @@ bool CToneCurveDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlid
 void CToneCurveDialog::SetVariableValue(int row, double value) {
     // The program's variable moves; the definition keeps its stored value.
     program_.GetEnvironment()->SetVariableByName(curve().variables[row].name.c_str(), value);
-    std::string error;
-    if (!curve().BuildFromFunction(program_, curve(), &error)) {
-        // As after a function that does not compile.
-        ShowError(this, QString::fromStdString(error));
-        SelectNewMapping();
-        return;
-    }
+    if (!BuildPoints()) return;
     ShowMappedHistogram();
     graph_->update();
     EnableApply(true);
