@@ -106,6 +106,25 @@ TEST_F(DefinitionFileListTest, TheEmptyNameIsALineOfItsOwn) {
     EXPECT_TRUE(list_.HasSelection());
 }
 
+// A file that bears the new name is a file like any other: its line is
+// not the new definition's.
+TEST_F(DefinitionFileListTest, AFileNamedLikeTheNewOneIsAFile) {
+    std::ofstream(folder_ / "<NEW THING>.thg") << "x";
+    list_.Fill(folder_.string() + "/");
+    ASSERT_EQ(combo_->count(), 6);
+    EXPECT_TRUE(list_.IsNewSelected());
+    const int selected = combo_->currentIndex();
+    int file = -1;
+    for (int line = 0; line < combo_->count(); ++line)
+        if (combo_->itemText(line) == "<NEW THING>" && line != selected) file = line;
+    ASSERT_GE(file, 0);
+    combo_->setCurrentIndex(file);
+    EXPECT_FALSE(list_.IsNewSelected());
+    EXPECT_EQ(list_.SelectedName(), "<NEW THING>");
+    list_.SelectNew();
+    EXPECT_EQ(combo_->currentIndex(), selected);
+}
+
 TEST_F(DefinitionFileListTest, DeleteRemovesTheFilesLine) {
     combo_->setCurrentIndex(combo_->findText("charlie 1.5"));
     QTimer::singleShot(0, [] {
