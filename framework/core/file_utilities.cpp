@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace vtsys {
 
@@ -10,17 +11,35 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-bool MatchesPattern(const char* pattern, const char* name) {
-    for (; *pattern != '\0'; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (MatchesPattern(pattern + 1, rest)) return true;
-                if (*rest == '\0') return false;
-            }
+// '*' stands for any run of characters, '?' for any one.  A star first
+// takes nothing; when the name disagrees later, only the last star takes one
+// more character, since whatever an earlier star could take the last one
+// can take too.  So the time is at most the product of the two lengths,
+// however many stars the pattern holds, where trying every way of sharing
+// the name among the stars grows exponentially with their number.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+    constexpr std::size_t kNoStar = std::string_view::npos;
+    std::size_t at = 0;
+    std::size_t in = 0;
+    std::size_t lastStar = kNoStar;
+    std::size_t takenByStar = 0;  // where in the name the last star's run ends
+    while (in < name.size()) {
+        if (at < pattern.size() && pattern[at] == '*') {
+            lastStar = at++;
+            takenByStar = in;
+        } else if (at < pattern.size() && (pattern[at] == '?' || pattern[at] == name[in])) {
+            ++at;
+            ++in;
+        } else if (lastStar != kNoStar) {
+            at = lastStar + 1;
+            in = ++takenByStar;
+        } else {
+            return false;
         }
-        if (*name == '\0' || (*pattern != '?' && *pattern != *name)) return false;
     }
-    return *name == '\0';
+    while (at < pattern.size() && pattern[at] == '*')
+        ++at;
+    return at == pattern.size();
 }
 
 std::string Trimmed(const std::string& text) {
@@ -89,7 +108,7 @@ bool FileFind::Advance() {
         std::error_code error;
         if (!iterator_->is_regular_file(error)) continue;
         std::string name = iterator_->path().filename().string();
-        if (MatchesPattern(namePattern_.c_str(), name.c_str())) {
+        if (MatchesPattern(namePattern_, name)) {
             current_ = std::move(name);
             return true;
         }
@@ -123,6 +142,11 @@ void ListFilesByExtension(const char* folder, const char* extension, std::vector
         const std::string entry = finder.CurrentName();
         names.push_back(entry.substr(0, entry.size() - extensionLength));
     }
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 bool IsValidDefinitionName(const std::string& name) {

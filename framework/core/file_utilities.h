@@ -48,7 +48,9 @@ class FileSpec {
 };
 
 // Walks the regular files that match a pattern "folder/name-pattern", where
-// the name pattern may hold '*' and '?'.
+// the name pattern may hold '*' and '?'; matching one name takes at most
+// time in proportion to the pattern's length times the name's, whatever the
+// number of stars.
 class FileFind {
   public:
     explicit FileFind(const std::string& pattern, unsigned attributeMask = 0);
@@ -75,6 +77,10 @@ class FileFind {
 // back its file through DefinitionPath.  A file named by the extension
 // alone has the empty name.
 void ListFilesByExtension(const char* folder, const char* extension, std::vector<std::string>& names);
+
+// Whether the path names a regular file (a link to one counts): the exact
+// file, with no character of its name taken as a pattern.
+bool IsRegularFile(const std::string& path);
 
 // Whether a definition may be saved under this name: not empty, and without
 // a path separator, so that it names a file inside the definition folder.

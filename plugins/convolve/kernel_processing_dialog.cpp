@@ -172,7 +172,7 @@ void CKernelProcessingDialog::OnSelectKernel() {
         return;
     }
     std::string error;
-    if (kernel_.Load(Folder(), files_.SelectedName().toStdString(), error)) {
+    if (kernel_.Load(Folder(), files_.SelectedName(), error)) {
         files_.MarkSelectedLoaded();
         RefreshPreview();
         CompileKernel(false);
@@ -201,7 +201,7 @@ void CKernelProcessingDialog::OnEditKernel() {
 }
 
 void CKernelProcessingDialog::OnSaveKernel() {
-    const bool saved = files_.Save(Folder(), QString::fromStdString(kernel_.name),
+    const bool saved = files_.Save(Folder(), kernel_.name,
                                    [this](const std::string& name) { return kernel_.Save(Folder(), name); });
     if (!saved) return;
     modified_ = false;
@@ -209,7 +209,7 @@ void CKernelProcessingDialog::OnSaveKernel() {
 }
 
 void CKernelProcessingDialog::OnDeleteKernel() {
-    if (files_.Delete(Folder(), QString::fromStdString(kernel_.name))) NewKernel();
+    if (files_.Delete(Folder(), kernel_.name)) NewKernel();
 }
 
 bool CKernelProcessingDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlider* slider) {

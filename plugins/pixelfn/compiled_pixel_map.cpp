@@ -84,6 +84,7 @@ void CompiledPixelMap::SetBoundary(int boundaryMode, Sample boundaryValue) {
 // The pre-image and per-image programs run once and may walk the whole
 // image: their time grows with its pixel count.
 void CompiledPixelMap::SetTimeLimit(std::chrono::milliseconds limit, std::uint64_t pixels) {
+    wholeImageAllowance_ = exprlang::WholeImageTimeLimit(std::chrono::milliseconds{0}, pixels);
     for (int kind = 0; kind < kPassCount; ++kind) {
         const bool wholeImage = kind == kPreImage || kind == kPerImage;
         passes_[kind].SetTimeLimit(wholeImage ? exprlang::WholeImageTimeLimit(limit, pixels) : limit);
@@ -110,12 +111,21 @@ bool CompiledPixelMap::PrepareRun(ImageHandle image, int componentId, std::chron
     return true;
 }
 
-bool CompiledPixelMap::Run(int kind, double x, double y, double val, double* result) {
+bool CompiledPixelMap::Run(int kind, double x, double y, double val, JobTimeBudget* job, double* result) {
     PassContext& pass = passes_[kind];
     variables_.x->value = x;
     variables_.y->value = y;
     variables_.val->value = val;
-    const double value = pass.Evaluate();
+    double value = 0.0;
+    if (job != nullptr) {
+        const bool wholeImage = kind == kPreImage || kind == kPerImage;
+        if (!job->Run(pass, value, wholeImage ? wholeImageAllowance_ : std::chrono::milliseconds{0})) {
+            evaluationError_ = job->Error();
+            return false;
+        }
+    } else {
+        value = pass.Evaluate();
+    }
     if (pass.HasEvaluationError()) {
         evaluationError_ = pass.EvaluationError();
         return false;
@@ -126,19 +136,19 @@ bool CompiledPixelMap::Run(int kind, double x, double y, double val, double* res
 
 // The pre-row and pre-pixel programs over the rows 0, rowStep, 2 rowStep ...
 bool CompiledPixelMap::MapRows(ImageHandle image, ValueWindow window, bool stepEveryRow,
-                               std::uint32_t rowStep) {
+                               std::uint32_t rowStep, JobTimeBudget* job) {
     const bool preRow = Present(kPreRow);
     const bool prePixel = Present(kPrePixel);
     if (!preRow && !prePixel) return true;
     const PassContext& pass = passes_[kPrePixel];
     for (std::uint32_t row = 0; row < pass.height; row += rowStep) {
-        if (preRow && !Run(kPreRow, 0.0, row, 0.0)) return false;
+        if (preRow && !Run(kPreRow, 0.0, row, 0.0, job)) return false;
         if (!prePixel) continue;
         LockedRow<Sample> samples = LockMonoRow(Host(), image, static_cast<int>(row));
         if (!samples) return false;
         for (std::uint32_t column = 0; column < pass.width; ++column) {
             const double value = SampleToUnit(samples[column]);
-            if (window.Contains(value) && !Run(kPrePixel, column, row, value)) return false;
+            if (window.Contains(value) && !Run(kPrePixel, column, row, value, job)) return false;
         }
         samples.Unlock();
         if (stepEveryRow && !StepProgress()) return false;
@@ -146,25 +156,27 @@ bool CompiledPixelMap::MapRows(ImageHandle image, ValueWindow window, bool stepE
     return true;
 }
 
-bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueWindow window) {
+bool CompiledPixelMap::PreviewPrescan(ImageHandle image, int componentId, ValueWindow window,
+                                      JobTimeBudget* job) {
     if (!PrepareRun(image, componentId, exprlang::kPreviewTimeLimit)) return false;
-    if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0)) return false;
+    if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0, job)) return false;
     const std::uint32_t step = std::max<std::uint32_t>(1, passes_[0].height / kPreviewRowFraction);
-    if (!MapRows(image, window, false, step)) return false;
-    return !Present(kPerImage) || Run(kPerImage, 0.0, 0.0, 0.0);
+    if (!MapRows(image, window, false, step, job)) return false;
+    return !Present(kPerImage) || Run(kPerImage, 0.0, 0.0, 0.0, job);
 }
 
-std::optional<double> CompiledPixelMap::EvaluateAt(int x, int y, double val) {
+std::optional<double> CompiledPixelMap::EvaluateAt(int x, int y, double val, JobTimeBudget* job) {
     evaluationError_.clear();
-    SetTimeLimit(exprlang::kPreviewTimeLimit, 0);  // only the per-row and per-pixel programs run
+    // Only the per-row and per-pixel programs run; a job sets each run's time.
+    if (job == nullptr) SetTimeLimit(exprlang::kPreviewTimeLimit, 0);
     if (variables_.x == nullptr) {
         ExprEnvironment& environment = *passes_[0].GetEnvironment();
         variables_ = {environment.FindOrCreateVariable("x"), environment.FindOrCreateVariable("y"),
                       environment.FindOrCreateVariable("val")};
     }
-    if (Present(kPerRow) && !Run(kPerRow, x, y, 0.0)) return std::nullopt;
+    if (Present(kPerRow) && !Run(kPerRow, x, y, 0.0, job)) return std::nullopt;
     double result = 0.0;
-    if (!Run(kPerPixel, x, y, val, &result)) return std::nullopt;
+    if (!Run(kPerPixel, x, y, val, job, &result)) return std::nullopt;
     return ClampUnit(result);
 }
 
@@ -176,7 +188,7 @@ bool CompiledPixelMap::WriteMappedRows(ImageHandle image, ValueWindow window) {
     ExprVariable& y = *variables_.y;
     ExprVariable& val = *variables_.val;
     for (std::uint32_t row = 0; row < perPixel.height; ++row) {
-        if (perRow && !Run(kPerRow, 0.0, row, 0.0)) return false;
+        if (perRow && !Run(kPerRow, 0.0, row, 0.0, nullptr)) return false;
         LockedRow<Sample> source = LockMonoRow(Host(), image, static_cast<int>(row));
         LockedRow<Sample> target = LockMonoRow(Host(), work_.handle(), static_cast<int>(row));
         if (!source || !target) return false;
@@ -211,9 +223,9 @@ bool CompiledPixelMap::ApplyChannel(ImageHandle image, ImageHandle destination, 
     if (Host().resizeImage == nullptr ||
         Host().resizeImage(work_.handle(), static_cast<int>(pass.width), static_cast<int>(pass.height)) == 0)
         return false;
-    if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0)) return false;
-    if (!MapRows(image, window, true, 1)) return false;
-    if (Present(kPerImage) && !Run(kPerImage, 0.0, 0.0, 0.0)) return false;
+    if (Present(kPreImage) && !Run(kPreImage, 0.0, 0.0, 0.0, nullptr)) return false;
+    if (!MapRows(image, window, true, 1, nullptr)) return false;
+    if (Present(kPerImage) && !Run(kPerImage, 0.0, 0.0, 0.0, nullptr)) return false;
     if (!WriteMappedRows(image, window)) return false;
     return Host().storeComponent != nullptr &&
            Host().storeComponent(componentId, destination, 0, work_.handle()) != 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/core/host_guards.h"
+#include "plugins/common/job_time_budget.h"
 #include "plugins/pixelfn/pass_context.h"
 #include "plugins/pixelfn/pixel_map_function.h"
 
@@ -56,19 +57,22 @@ class CompiledPixelMap {
 
     // Runs the prescan programs over every tenth row of the component, to
     // fill their variables for the preview curve; writes nothing.  This and
-    // EvaluateAt wait for a program the language's preview time, ApplyChannel
-    // its Apply time.
-    bool PreviewPrescan(ImageHandle image, int componentId, ValueWindow window);
+    // EvaluateAt run within the time of the job they belong to (a preview
+    // and its curve share one), the pre-image and per-image programs with
+    // their allowance for the image's pixels; without a job each run has
+    // the language's preview time.  ApplyChannel gives each run its Apply
+    // time.
+    bool PreviewPrescan(ImageHandle image, int componentId, ValueWindow window, JobTimeBudget* job = nullptr);
     // The per-row and per-pixel programs at one point, clamped to [0,1];
-    // none when a run was abandoned.
-    std::optional<double> EvaluateAt(int x, int y, double val);
+    // none when a run was abandoned or the job's time is spent.
+    std::optional<double> EvaluateAt(int x, int y, double val, JobTimeBudget* job = nullptr);
     // Maps every sample of the component image inside the window and stores
     // the result as the component of destination.  Takes one progress step
     // per row of each pass over the rows.
     bool ApplyChannel(ImageHandle image, ImageHandle destination, int componentId, ValueWindow window);
 
-    // After a run that failed because a program was abandoned, the reason;
-    // empty otherwise.
+    // After a run that failed because a program was abandoned or its job's
+    // time was spent, the reason; empty otherwise.
     const std::string& EvaluationError() const { return evaluationError_; }
 
     // The definition file: folder/name.pmf.
@@ -87,13 +91,18 @@ class CompiledPixelMap {
     // a program that may walk the whole image gets more on a larger one.
     void SetTimeLimit(std::chrono::milliseconds limit, std::uint64_t pixels);
     bool PrepareRun(ImageHandle image, int componentId, std::chrono::milliseconds limit);
-    // Runs a pass with the three variables set; false when it was abandoned.
-    bool Run(int kind, double x, double y, double val, double* result = nullptr);
-    bool MapRows(ImageHandle image, ValueWindow window, bool stepEveryRow, std::uint32_t rowStep);
+    // Runs a pass with the three variables set, within the job when there
+    // is one; false when it was abandoned.
+    bool Run(int kind, double x, double y, double val, JobTimeBudget* job, double* result = nullptr);
+    bool MapRows(ImageHandle image, ValueWindow window, bool stepEveryRow, std::uint32_t rowStep,
+                 JobTimeBudget* job);
     bool WriteMappedRows(ImageHandle image, ValueWindow window);
 
     std::array<PassContext, kPassCount> passes_;
     RunVariables variables_{};
+    // What the pre-image and per-image programs get on top of a job's time,
+    // for the pixels of the image of the last run.
+    std::chrono::milliseconds wholeImageAllowance_{};
     std::string evaluationError_;
     WrappedBuffer<Sample> work_;
 };

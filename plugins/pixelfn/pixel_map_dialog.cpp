@@ -9,6 +9,8 @@
 
 #include <qorv/sample.h>
 
+#include <stdexcept>
+
 namespace qorv::pixelfn {
 
 using namespace pixelfn_ids;
@@ -109,22 +111,24 @@ void CPixelMapDialog::UpdateVariableRows(bool show) {
 }
 
 bool CPixelMapDialog::RefreshPreview(bool allComponents) {
-    mapping().PreviewPrescan(component_.handle(), currentComponent_, Window(levels_, zoneLow_, zoneHigh_));
-    const bool finished = mapping().EvaluationError().empty() && preview().UpdateCurve();
-    if (!finished) GiveUpMapping(mapping().EvaluationError());
+    // The prescan and the 257 points of the curve are one wait for the
+    // person: together they have the preview's time.
+    JobTimeBudget job(exprlang::kPreviewTimeLimit);
+    mapping().PreviewPrescan(component_.handle(), currentComponent_, Window(levels_, zoneLow_, zoneHigh_),
+                             &job);
+    const bool finished = mapping().EvaluationError().empty() && preview().UpdateCurve(job);
+    if (!finished) GiveUpMapping(std::string(mapping().EvaluationError()));
     RefreshHistograms(allComponents);
     graph_->update();
     return finished;
 }
 
+// As after a compile error: the new mapping stands in the given-up one's
+// place, with its line selected, so that nothing (Delete among them) acts
+// on the file that was left.
 void CPixelMapDialog::GiveUpMapping(const std::string& message) {
     ShowMessage(this, QString::fromStdString(message));
-    modified_ = false;
-    mapping().ResetToNew();
-    mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
-    preview().UpdateCurve();  // the new mapping's, which cannot fail
-    UpdateVariableRows(false);
-    UpdateButtons();
+    SelectNewFunction();
 }
 
 void CPixelMapDialog::WithdrawApplied() {
@@ -171,7 +175,7 @@ void CPixelMapDialog::OnLoad() {
         SelectNewFunction();
         return;
     }
-    const std::string selected = files_.SelectedName().toStdString();
+    const std::string selected = files_.SelectedName();
     mapping().ResetToNew();
     mapping().SetBoundary(static_cast<int>(boundary_.mode()), BoundarySample());
     if (files_.IsNewSelected()) {
@@ -208,7 +212,7 @@ void CPixelMapDialog::OnEdit() {
 }
 
 void CPixelMapDialog::OnSave() {
-    const QString current = QString::fromStdString(mapping().function.name);
+    const std::string current = mapping().function.name;
     if (!files_.Save(CurrentProcessorConfig().folder, current, [this](const std::string& name) {
             return mapping().SaveFile(CurrentProcessorConfig().folder, name);
         }))
@@ -218,8 +222,7 @@ void CPixelMapDialog::OnSave() {
 }
 
 void CPixelMapDialog::OnDelete() {
-    if (files_.Delete(CurrentProcessorConfig().folder, QString::fromStdString(mapping().function.name)))
-        SelectNewFunction();
+    if (files_.Delete(CurrentProcessorConfig().folder, mapping().function.name)) SelectNewFunction();
 }
 
 void CPixelMapDialog::OnBoundaryChanged() {
@@ -315,7 +318,11 @@ bool CPixelMapDialog::ApplyToImage(bool doColour, ImageHandle source, ImageHandl
 bool CPixelMapDialog::ReapplyToImage(bool doColour, bool /*doAlpha*/, ImageHandle srcColour,
                                      ImageHandle /*srcAlpha*/, ImageHandle dstColour,
                                      ImageHandle /*dstAlpha*/) {
-    return ApplyToImage(doColour, srcColour, dstColour);
+    if (ApplyToImage(doColour, srcColour, dstColour)) return true;
+    // No dialog is shown in a repeat: the words of a program that was
+    // given up go to the last message, as the kernel's do.
+    if (!mapping().EvaluationError().empty()) throw std::runtime_error(mapping().EvaluationError());
+    return false;
 }
 
 void CPixelMapDialog::OnOK() {

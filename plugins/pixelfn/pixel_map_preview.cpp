@@ -15,13 +15,14 @@ constexpr int kCurveSteps = 256;
 
 CPixelMapPreview::CPixelMapPreview(int levels, QWidget* parent) : CHistogramGraph(levels, parent) {}
 
-bool CPixelMapPreview::UpdateCurve() {
+bool CPixelMapPreview::UpdateCurve(JobTimeBudget& job) {
     curve_.clear();
     if (mapping_.HasError()) return true;
     std::vector<double> values;
     values.reserve(kCurveSteps + 1);
     for (int i = 0; i <= kCurveSteps; ++i) {
-        const std::optional<double> value = mapping_.EvaluateAt(i, i, static_cast<double>(i) / kCurveSteps);
+        const std::optional<double> value =
+            mapping_.EvaluateAt(i, i, static_cast<double>(i) / kCurveSteps, &job);
         if (!value) return false;
         values.push_back(std::clamp(*value, 0.0, 1.0));
     }

@@ -17,10 +17,11 @@ class CPixelMapPreview : public CHistogramGraph {
     CompiledPixelMap& mapping() { return mapping_; }
 
     // Evaluates the curve that the graph draws: the value at val = i / 256
-    // for i = 0 to 256.  False, with no curve, when a run was abandoned (the
-    // mapping's evaluation error says why).  The curve is kept until the
-    // next update, so that a repaint runs no program.
-    bool UpdateCurve();
+    // for i = 0 to 256, all within the job's time.  False, with no curve,
+    // when a run was abandoned or the time was spent (the mapping's
+    // evaluation error says why).  The curve is kept until the next update,
+    // so that a repaint runs no program.
+    bool UpdateCurve(JobTimeBudget& job);
     const std::vector<double>& CurveValues() const { return curve_; }
 
   protected:

@@ -145,7 +145,7 @@ void ScaleIntoUnit(std::vector<CurvePoint>& points) {
 }  // namespace
 
 bool ToneCurve::BuildFromFunction(ToneCurveProgram& program, const MappingFunction& definition,
-                                  std::string* error) {
+                                  std::string* error, JobTimeBudget* job) {
     const std::uint32_t count = definition.pointCount;
     if (count < kMinPointCount) return true;
     const MappingFunction source = definition;  // the definition may be this curve
@@ -154,11 +154,17 @@ bool ToneCurve::BuildFromFunction(ToneCurveProgram& program, const MappingFuncti
     for (std::uint32_t i = 0; i < count; ++i) {
         const double x = static_cast<double>(i) / (count - 1);
         val->value = x;
-        double y = program.Evaluate();
+        double y = 0.0;
+        bool finished = true;
+        if (job != nullptr) {
+            finished = job->Run(program, y);
+        } else {
+            y = program.Evaluate();
+        }
         if (program.HasCompileError()) {
             y = 0.0;
-        } else if (program.HasEvaluationError()) {
-            if (error != nullptr) *error = program.EvaluationError();
+        } else if (!finished || program.HasEvaluationError()) {
+            if (error != nullptr) *error = job != nullptr ? job->Error() : program.EvaluationError();
             return false;
         }
         built[i] = {x, source.scaleOutOfRange ? y : Clip(y)};

@@ -8,6 +8,7 @@
 
 #include "framework/core/host_guards.h"
 #include "framework/core/image_histogram.h"
+#include "plugins/common/job_time_budget.h"
 #include "plugins/common/mapping_function.h"
 
 #include <qorv/abi.h>
@@ -108,10 +109,12 @@ class ToneCurve : public MappingFunction {
     // The points of f(Val), sampled at the definition's point count, which
     // the curve takes together with the definition's name, text, policy and
     // variables (the definition may be the curve itself).  The program has
-    // been compiled and its variables declared.  False, changing nothing,
-    // when a run was abandoned; error then holds the reason.
+    // been compiled and its variables declared.  With a job, all the points
+    // together have the job's time.  False, changing nothing, when a run
+    // was abandoned or the job's time was spent; error then holds the
+    // reason.
     bool BuildFromFunction(ToneCurveProgram& program, const MappingFunction& definition,
-                           std::string* error = nullptr);
+                           std::string* error = nullptr, JobTimeBudget* job = nullptr);
 
     // The histogram that mapping the source bins would produce: bins outside
     // [lowBin, highBin] stay where they are.

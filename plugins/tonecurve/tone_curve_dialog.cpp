@@ -151,12 +151,21 @@ void CToneCurveDialog::SetChangesPending(bool pending, bool allComponents) {
 
 bool CToneCurveDialog::CompileFunction() {
     program_.SetSource(curve().text.c_str());
-    // The curve is drawn while the person waits: a function that does not
-    // finish is given up after the preview's time.
-    program_.SetTimeLimit(exprlang::kPreviewTimeLimit);
     curve().DeclareVariablesAtMidpoint(program_);
     if (program_.Compile()) return true;
     ShowMessage(this, QString::fromStdString(program_.CompileError()));
+    return false;
+}
+
+// The points are drawn while the person waits: all of them together have
+// the preview's time, and a function that does not finish within it is
+// given up as one that does not compile.
+bool CToneCurveDialog::BuildPoints() {
+    JobTimeBudget job(exprlang::kPreviewTimeLimit);
+    std::string error;
+    if (curve().BuildFromFunction(program_, curve(), &error, &job)) return true;
+    ShowError(this, QString::fromStdString(error));
+    SelectNewMapping();
     return false;
 }
 
@@ -167,12 +176,7 @@ bool CToneCurveDialog::AfterFunctionChange(bool flagModified) {
     }
     modified_ = flagModified;
     if (!curve().text.empty()) {
-        std::string error;
-        if (!curve().BuildFromFunction(program_, curve(), &error)) {
-            ShowError(this, QString::fromStdString(error));
-            SelectNewMapping();
-            return false;
-        }
+        if (!BuildPoints()) return false;
     }
     curve().selection = 0;
     ShowMappedHistogram();
@@ -242,7 +246,7 @@ void CToneCurveDialog::OnLoad() {
         return;
     }
     std::string error;
-    if (!curve().LoadFile(CurrentProcessorConfig().folder, files_.SelectedName().toStdString(), error)) {
+    if (!curve().LoadFile(CurrentProcessorConfig().folder, files_.SelectedName(), error)) {
         ShowMessage(this, QString::fromStdString(error));
         SelectNewMapping();
         return;
@@ -273,7 +277,7 @@ void CToneCurveDialog::OnEdit() {
 }
 
 void CToneCurveDialog::OnSave() {
-    const QString current = QString::fromStdString(curve().name);
+    const std::string current = curve().name;
     if (!files_.Save(CurrentProcessorConfig().folder, current, [this](const std::string& name) {
             return curve().SaveFile(CurrentProcessorConfig().folder, name);
         }))
@@ -283,8 +287,7 @@ void CToneCurveDialog::OnSave() {
 }
 
 void CToneCurveDialog::OnDelete() {
-    if (files_.Delete(CurrentProcessorConfig().folder, QString::fromStdString(curve().name)))
-        SelectNewMapping();
+    if (files_.Delete(CurrentProcessorConfig().folder, curve().name)) SelectNewMapping();
 }
 
 bool CToneCurveDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlider* slider) {
@@ -297,13 +300,7 @@ bool CToneCurveDialog::OnHScrollHook(int /*action*/, int position, QAbstractSlid
 void CToneCurveDialog::SetVariableValue(int row, double value) {
     // The program's variable moves; the definition keeps its stored value.
     program_.GetEnvironment()->SetVariableByName(curve().variables[row].name.c_str(), value);
-    std::string error;
-    if (!curve().BuildFromFunction(program_, curve(), &error)) {
-        // As after a function that does not compile.
-        ShowError(this, QString::fromStdString(error));
-        SelectNewMapping();
-        return;
-    }
+    if (!BuildPoints()) return;
     ShowMappedHistogram();
     graph_->update();
     EnableApply(true);

@@ -53,6 +53,9 @@ class CToneCurveDialog : public CProcessorDialog {
     void RefreshHistogramsPlain(bool allComponents);
     void WithdrawApplied();
     bool CompileFunction();
+    // The points of the function; false, with the new mapping, when it was
+    // given up.
+    bool BuildPoints();
     bool AfterFunctionChange(bool flagModified);
     void SelectNewMapping();
     void QuerySaveModified();

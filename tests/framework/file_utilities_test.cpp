@@ -82,6 +82,43 @@ TEST(FileFindTest, ListsTheDefinitionsOfOneKind) {
     std::filesystem::remove_all(folder);
 }
 
+// Patterns with many stars: the matcher tries each way of sharing the name
+// among the stars no more than once, so forty stars over long names that
+// all but match end at once.
+TEST(FileFindTest, StarsMatchAsPatternsDo) {
+    const auto folder = std::filesystem::temp_directory_path() / ("qorv-stars." + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> files = {std::string(60, 'a') + ".krn", "Sharpen.krn", "Sobel edges.krn",
+                                            "xSx.krn", "ab.krn"};
+    for (const std::string& file : files)
+        std::ofstream(folder / file) << "x";
+    auto found = [&](const std::string& pattern) {
+        std::vector<std::string> names;
+        FileFind finder((folder / pattern).string());
+        for (bool more = finder.FindFirst(); more; more = finder.FindNext())
+            names.push_back(finder.CurrentName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(found(std::string(40, '*') + "x"), Names{}) << "no name ends in x";
+    EXPECT_EQ(found(std::string(40, '*') + "b.krn"), Names{"ab.krn"});
+    EXPECT_EQ(found("S*"), (Names{"Sharpen.krn", "Sobel edges.krn"}));
+    EXPECT_EQ(found("*S*.krn"), (Names{"Sharpen.krn", "Sobel edges.krn", "xSx.krn"}));
+    EXPECT_EQ(found("?b.*"), Names{"ab.krn"});
+    EXPECT_EQ(found("*a*a*a*b*"), Names{});
+    EXPECT_EQ(found("a*?.k?n"), (Names{std::string(60, 'a') + ".krn", "ab.krn"}));
+    EXPECT_EQ(found("**").size(), files.size());
+
+    // The save's question asks about the very file: a star in the name is
+    // a character of it.
+    EXPECT_TRUE(IsRegularFile((folder / "Sharpen.krn").string()));
+    EXPECT_FALSE(IsRegularFile((folder / "S*.krn").string()));
+    EXPECT_FALSE(IsRegularFile((folder / "S*").string()));
+    EXPECT_FALSE(IsRegularFile(folder.string())) << "a folder is no definition";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(TextConversionTest, TrimsTheEndsAndConvertsLineEnds) {
     const std::string stored = "\n\n(add 1\n  2)\nnext line  \r\n";
     const std::string display = TextForDisplay(stored);

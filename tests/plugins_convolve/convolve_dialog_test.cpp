@@ -497,6 +497,31 @@ TEST_F(ConvolveDialogTest, AFileNamedByItsExtensionAloneOpensFromItsLine) {
     EXPECT_EQ(Process(*source, destination, nullptr), 0);
 }
 
+// A kernel file whose name is Latin-1, not UTF-8, as an older system wrote
+// it: its line reads "caf\u00e9", loads the kernel and deletes the file.
+TEST_F(ConvolveDialogTest, ALatin1NameListsLoadsAndDeletes) {
+    const std::string latin1 = "caf\xE9.krn";
+    fs::copy_file(std::string(QORV_SOURCE_DIR) + "/examples/definitions/Sharpen.krn", folder_ / latin1);
+    auto source = RandomPlane(8, 6, 5);
+    Plane destination(PlaneKind::Colour);
+    WhenWindowOpens(Titled("Kernel Processing"), [&](QWidget& dialog) {
+        auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
+        // A load that failed would wait for its message to be answered.
+        ChooseLine(dialog, kKernelCombo, QStringLiteral("caf\u00E9"));
+        EXPECT_EQ(kernels->currentText(), QStringLiteral("caf\u00E9"));
+        EXPECT_EQ(ById<QLabel>(dialog, kVariableLabels[0])->text(), "strength:") << "Sharpen is loaded";
+        ASSERT_TRUE(ById(dialog, kDeleteButton)->isEnabled());
+        WhenWindowOpens(MessageBox(), [](QWidget& box) {
+            static_cast<QMessageBox&>(box).button(QMessageBox::Yes)->click();
+        });
+        Click(dialog, kDeleteButton);
+        EXPECT_FALSE(fs::exists(folder_ / latin1));
+        EXPECT_EQ(kernels->currentText(), "<NEW KERNEL>");
+        Click(dialog, kCancelButton);
+    });
+    EXPECT_EQ(Process(*source, destination, nullptr), 0);
+}
+
 // A computed kernel's grid shows "N/A", which reads as no weight: its file
 // holds the weight 0, the same before and after an Apply.
 TEST_F(ConvolveDialogTest, AComputedKernelKeepsNoHiddenWeight) {

@@ -29,6 +29,7 @@ class PixelMapDialogTest : public ::testing::Test {
         host::PluginLibrary& plugin = host_->Load(PluginPath("Qorv_PixelFn"));
         exports_ = {plugin.Export<DllImageProcessFn>("dllImageProcess"),
                     plugin.Export<DllImageProcessNextFn>("dllImageProcessNext")};
+        lastMessage_ = plugin.Export<DllGetLastMessageFn>("dllGetLastMessage");
         ASSERT_NE(exports_.process, nullptr);
     }
 
@@ -55,6 +56,7 @@ class PixelMapDialogTest : public ::testing::Test {
     RecordingUi ui_;
     std::unique_ptr<host::Host> host_;
     ProcessorExports exports_{};
+    DllGetLastMessageFn lastMessage_ = nullptr;
 };
 
 std::unique_ptr<Plane> MapRed(const Plane& source, const std::function<Sample(int, int, Sample)>& map) {
@@ -354,6 +356,141 @@ TEST_F(PixelMapDialogTest, EndlessProgramsInThePreviewAreGivenUp) {
         EXPECT_EQ(editMessage, "Evaluation stopped: the program did not finish within 1 second!")
             << item.element;
     }
+}
+
+// A mapping file with one program of each kind, given by element name;
+// the others are empty.
+std::string MappingFile(const std::string& variables,
+                        std::initializer_list<std::pair<std::string, std::string>> programs) {
+    std::string file =
+        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<qorv_pixelfn-pix-map-function version=\"1\">"
+        "<variables>" +
+        variables + "</variables>";
+    for (const char* element : {"pre-image-function", "pre-row-function", "pre-pixel-function",
+                                "per-image-function", "per-row-function", "per-pixel-function"}) {
+        std::string program;
+        for (const auto& [name, text] : programs)
+            if (name == element) program = text;
+        file += std::string("<") + element + "><![CDATA[" + program + "]]></" + element + ">";
+    }
+    return file + "</qorv_pixelfn-pix-map-function>";
+}
+
+// A program of some hundredths of a second, which the preview runs once a
+// point of its curve (257 times) or once a sample of its prescan: each run
+// ends well within the preview's second, all of them together would take
+// several.  The preview as a whole keeps to the second, from a load, the
+// editor's OK, a slider and the boundary constant alike, and then gives
+// the mapping up: the new mapping's line is selected, and nothing (Delete
+// among them) is left to act on the file that was given up.
+TEST_F(PixelMapDialogTest, APreviewOfManyRunsKeepsToItsSecond) {
+    const std::string slow = "(set n 0) (while (lt n 3000000) (inc n)) val";
+    WriteFile(folder_.path() + "slow prescan.pmf",
+              MappingFile("", {{"pre-pixel-function", slow}, {"per-pixel-function", "val"}}));
+    WriteFile(folder_.path() + "slow row.pmf",
+              MappingFile("", {{"per-row-function", slow}, {"per-pixel-function", "val"}}));
+    WriteFile(folder_.path() + "slow pixel.pmf", MappingFile("", {{"per-pixel-function", slow}}));
+    // Without time at the middle of a, its slider's end takes it to about
+    // 40 ms a run.
+    WriteFile(folder_.path() + "ramp.pmf",
+              MappingFile("<variable name=\"a\" min=\"0\" max=\"1\" />",
+                          {{"per-pixel-function",
+                            "(set n 0) (while (lt n (mul (sub a 0.5) 8000000)) (inc n)) val"}}));
+    // Without time while the boundary outside the image reads below 0.99.
+    WriteFile(
+        folder_.path() + "edge.pmf",
+        MappingFile(
+            "", {{"per-pixel-function",
+                  "(when (ge (pixel -5 0 0) 0.99) (block (set n 0) (while (lt n 4000000) (inc n)))) val"}}));
+    // Every sample a quarter: the mirror reads no 0.99 either.  Ten rows,
+    // so that the prescan visits each of their 200 samples.
+    auto source = ColourPlane(20, 10, std::vector<Sample>(20 * 10 * 3, 0x40000000u));
+    Plane destination(PlaneKind::Colour);
+    const QString expected = "Evaluation stopped: the program did not finish within 1 second!";
+    const auto within = exprlang::kPreviewTimeLimit + std::chrono::seconds(1);
+    std::vector<std::pair<std::string, QString>> messages;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* files = ById<QComboBox>(dialog, kFileCombo);
+        ASSERT_NE(files, nullptr);
+        // Runs a person's action, which is to give the mapping up within the
+        // preview's time, with the new mapping's line left selected.
+        const auto expectGivenUp = [&](const std::string& road, const std::function<void()>& action,
+                                       const std::function<void()>& beforeOk = {}) {
+            // The message box that closed last leaves no window active here.
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            QString message;
+            const auto answer = [&message] { AnswerMessage(QMessageBox::Ok, &message); };
+            if (beforeOk) {
+                DefineInEditor(QString::fromStdString(slow), false,
+                               [&] { AnswerMessage(QMessageBox::Ok, &message, beforeOk); });
+            } else {
+                answer();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            action();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, within) << road;
+            messages.emplace_back(road, message);
+            EXPECT_EQ(files->currentText(), "<NEW FUNCTION>") << road;
+            EXPECT_FALSE(Enabled(dialog, kDeleteButton)) << road;
+            EXPECT_FALSE(Enabled(dialog, kApplyButton)) << road;
+            EXPECT_FALSE(Enabled(dialog, kVariableSliders[0])) << road;
+        };
+        for (const char* name : {"slow pixel", "slow prescan", "slow row"})
+            expectGivenUp(name, [&] { Pick(dialog, kFileCombo, name); });
+
+        // The editor opens again on the program after the message.
+        expectGivenUp(
+            "the editor", [&] { Click(dialog, kEditButton); }, [] { WhenDialogOpens([](QDialog&) {}); });
+
+        Pick(dialog, kFileCombo, "ramp");
+        ASSERT_EQ(files->currentText(), "ramp");
+        auto* slider = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        ASSERT_TRUE(slider->isEnabled());
+        slider->setFocus();
+        expectGivenUp("the slider", [&] { QTest::keyClick(slider, Qt::Key_End); });
+
+        Pick(dialog, kFileCombo, "edge");
+        ASSERT_EQ(files->currentText(), "edge");
+        Click(dialog, kConstantButton);
+        ASSERT_EQ(files->currentText(), "edge") << "a constant of 0 takes no time";
+        expectGivenUp("the constant", [&] { Type(dialog, kConstantEdit, "1"); });
+        Click(dialog, kCancelButtonId);
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, nullptr), 0);
+    ASSERT_EQ(messages.size(), 6u);
+    for (const auto& [road, message] : messages)
+        EXPECT_EQ(message, expected) << road;
+    EXPECT_TRUE(std::filesystem::exists(folder_.path() + "slow pixel.pmf"));
+    EXPECT_TRUE(destination == *source);
+}
+
+// A kept dialog whose program is given up in a repeat: the repeat fails
+// with the language's words as its last message.
+TEST_F(PixelMapDialogTest, ARepeatThatGivesUpLeavesTheWords) {
+    auto source = ColourPlane(5, 4, TelltaleSamples(60, 27));
+    Plane destination(PlaneKind::Colour);
+    void* kept = nullptr;
+    WhenDialogOpens([&](QDialog& dialog) {
+        DefineInEditor("(when (gt x 256) (block (while 1 1))) (unisub val)", false);
+        Click(dialog, kEditButton);
+        Click(dialog, kApplyButton);
+        AnswerMessage(QMessageBox::No);  // leaving the new mapping unsaved
+        Click(dialog, kCommitButton);
+    });
+    ASSERT_EQ(exports_.Process(*source, destination, true, &kept), 1);
+    ASSERT_NE(kept, nullptr);
+    constexpr int kWidth = 300;  // columns past 256 loop
+    auto further = ColourPlane(kWidth, 2, TelltaleSamples(kWidth * 2 * 3, 28));
+    Plane furtherDestination(PlaneKind::Colour);
+    EXPECT_EQ(exports_.Next(kept, *further, furtherDestination), -1);
+    int severity = 0;
+    char text[256] = {};
+    ASSERT_EQ(lastMessage_(&severity, text), 1);
+    EXPECT_EQ(severity, 2);
+    EXPECT_STREQ(text, "Evaluation stopped: the program did not finish within 4 seconds!");
+    EXPECT_TRUE(furtherDestination == *further) << "the destination shows the source again";
+    EXPECT_EQ(exports_.Finish(kept), 1);
 }
 
 // A per-pixel program that ends at every point of the preview curve but

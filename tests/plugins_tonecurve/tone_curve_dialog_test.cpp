@@ -346,5 +346,75 @@ TEST_F(ToneCurveDialogTest, EndlessFunctionsAreGivenUp) {
     EXPECT_TRUE(destination == *source);
 }
 
+// A function of some hundredths of a second at each point: every point
+// ends well within the preview's second, all of them would take several.
+// The points together keep to the second, from a load of a file with many
+// points, from the editor's OK with 65536 of them and from a slider, and the
+// function is then given up as an endless one is.
+TEST_F(ToneCurveDialogTest, ManyPointsKeepToThePreviewsSecond) {
+    const std::string slow = "(set n 0) (while (lt n 3000000) (inc n)) Val";
+    // Files of 400 points: the function is sampled at as many.
+    std::string points;
+    constexpr int kStoredPoints = 400;
+    for (int i = 0; i < kStoredPoints; ++i)
+        points += "<point x=\"" + std::to_string(i / (kStoredPoints - 1.0)) + "\" y=\"0.5\" />";
+    const auto withPoints = [&](const std::string& twoPoints) {
+        const std::string stored = "<points>";
+        const std::size_t from = twoPoints.find(stored) + stored.size();
+        return twoPoints.substr(0, from) + points + twoPoints.substr(twoPoints.find("</points>"));
+    };
+    WriteFile(folder_.path() + "slow.hmf", withPoints(CurveFile("", slow)));
+    // No time at the middle of k; about 40 ms a point at the slider's end.
+    WriteFile(folder_.path() + "ramp.hmf",
+              withPoints(CurveFile("<variable name=\"k\" min=\"0.000000\" max=\"1.000000\" />",
+                                   "(set n 0) (while (lt n (mul (sub k 0.5) 8000000)) (inc n)) Val")));
+    const QString expected = "Evaluation stopped: the program did not finish within 1 second!";
+    const auto within = exprlang::kPreviewTimeLimit + std::chrono::seconds(1);
+    auto source = ColourPlane(9, 7, TelltaleSamples(9 * 7 * 3, 35));
+    Plane destination(PlaneKind::Colour);
+    std::vector<std::pair<std::string, QString>> messages;
+    WhenDialogOpens([&](QDialog& dialog) {
+        auto* files = ById<QComboBox>(dialog, kFileCombo);
+        ASSERT_NE(files, nullptr);
+        const auto expectGivenUp = [&](const std::string& road, const std::function<void()>& action) {
+            const auto start = std::chrono::steady_clock::now();
+            action();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, within) << road;
+            EXPECT_EQ(files->currentText(), "<NEW MAPPING>") << road;
+            EXPECT_FALSE(Enabled(dialog, kDeleteButton)) << road;
+            EXPECT_FALSE(Enabled(dialog, kApplyButton)) << road;
+            EXPECT_FALSE(Enabled(dialog, kVariableSliders[0])) << road;
+        };
+        QString loadMessage, editMessage, slideMessage;
+        AnswerMessage(QMessageBox::Ok, &loadMessage);
+        expectGivenUp("the load", [&] { Pick(dialog, kFileCombo, "slow"); });
+
+        // The editor opens again on the function after the message.
+        WhenDialogOpens([&](QDialog& editor) {
+            Type(editor, kPointsEdit, "65536");
+            Type(editor, kSourceEdit, QString::fromStdString(slow));
+            AnswerMessage(QMessageBox::Ok, &editMessage, [] { WhenDialogOpens([](QDialog&) {}); });
+            Click(editor, kOkButton);
+        });
+        expectGivenUp("the editor", [&] { Click(dialog, kEditButton); });
+
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        Pick(dialog, kFileCombo, "ramp");
+        ASSERT_EQ(files->currentText(), "ramp");
+        auto* slider = ById<QAbstractSlider>(dialog, kVariableSliders[0]);
+        ASSERT_TRUE(slider->isEnabled());
+        slider->setFocus();
+        AnswerMessage(QMessageBox::Ok, &slideMessage);
+        expectGivenUp("the slider", [&] { QTest::keyClick(slider, Qt::Key_End); });
+        messages = {{"the load", loadMessage}, {"the editor", editMessage}, {"the slider", slideMessage}};
+    });
+    EXPECT_EQ(exports_.Process(*source, destination, false, nullptr), 0);
+    ASSERT_EQ(messages.size(), 3u);
+    for (const auto& [road, message] : messages)
+        EXPECT_EQ(message, expected) << road;
+    EXPECT_TRUE(destination == *source);
+}
+
 }  // namespace
 }  // namespace qorv::mapping_test

@@ -5,16 +5,18 @@
 #include "framework/widgets/text_entry_dialog.h"
 #include "platform/message_box.h"
 
+#include <QByteArray>
 #include <QMessageBox>
+#include <QStringDecoder>
+#include <QVariant>
 
 #include <vector>
 
 namespace qorv {
 namespace {
 
-// The attributes of the files that a save would overwrite: read-only,
-// archive, normal and compressed ones.
-constexpr unsigned kOverwrittenFileAttributes = 0x8A1;
+// Where a file's line keeps the file's name.
+constexpr int kFileNameRole = Qt::UserRole;
 
 bool AskYesNo(QWidget* parent, const QString& question) {
     return QMessageBox::question(parent, parent != nullptr ? parent->windowTitle() : QString(), question,
@@ -61,76 +63,104 @@ void DefinitionFileList::Fill(const std::string& folder) {
     vtsys::ListFilesByExtension(folder.c_str(), texts_.extension.c_str(), names);
     combo_->clear();
     for (const std::string& name : names)
-        InsertSorted(QString::fromStdString(name));
-    InsertSorted(texts_.newName);
+        InsertSorted(name);
+    InsertSorted(std::nullopt);
     SelectNew();
 }
 
-QString DefinitionFileList::SelectedName() const {
-    return combo_->currentIndex() >= 0 ? combo_->currentText() : QString();
+QString DefinitionFileList::DisplayName(const std::string& name) {
+    // Stateless: a sequence cut off at the end is an error, not one to go on.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString shown = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+    if (!utf8.hasError()) return shown;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-int DefinitionFileList::FindLine(const QString& name) const {
+DefinitionFileList::LineName DefinitionFileList::LineFile(int line) const {
+    if (line < 0 || line >= combo_->count()) return std::nullopt;
+    const QVariant file = combo_->itemData(line, kFileNameRole);
+    if (!file.isValid()) return std::nullopt;
+    return file.toByteArray().toStdString();
+}
+
+std::string DefinitionFileList::SelectedName() const {
+    return LineFile(combo_->currentIndex()).value_or(std::string());
+}
+
+bool DefinitionFileList::IsNewSelected() const {
+    return HasSelection() && !LineFile(combo_->currentIndex());
+}
+
+QString DefinitionFileList::LoadedName() const {
+    return loaded_ ? DisplayName(*loaded_) : texts_.newName;
+}
+
+int DefinitionFileList::FindLine(const LineName& name) const {
     for (int line = 0; line < combo_->count(); ++line) {
-        if (combo_->itemText(line) == name) return line;
+        if (LineFile(line) == name) return line;
     }
     return -1;
 }
 
-int DefinitionFileList::InsertSorted(const QString& name) {
+int DefinitionFileList::InsertSorted(const LineName& name) {
+    const QString shown = name ? DisplayName(*name) : texts_.newName;
     int line = 0;
-    while (line < combo_->count() && SortsBefore(combo_->itemText(line), name))
+    while (line < combo_->count() && SortsBefore(combo_->itemText(line), shown))
         ++line;
-    combo_->insertItem(line, name);
+    combo_->insertItem(line, shown, name ? QVariant(QByteArray::fromStdString(*name)) : QVariant());
     return line;
 }
 
 void DefinitionFileList::SelectNew() {
-    int line = FindLine(texts_.newName);
-    if (line < 0) line = InsertSorted(texts_.newName);
+    int line = FindLine(std::nullopt);
+    if (line < 0) line = InsertSorted(std::nullopt);
     combo_->setCurrentIndex(line);
-    loaded_ = texts_.newName;
+    loaded_.reset();
 }
 
 void DefinitionFileList::QuerySaveModified(bool modified, const std::function<void()>& save) {
     if (!modified) return;
     // By name: a save may add a line above the remembered one.
-    const QString remembered = SelectedName();
+    const bool selected = HasSelection();
+    const LineName remembered = LineFile(combo_->currentIndex());
     combo_->setCurrentIndex(FindLine(loaded_));
     if (AskYesNo(parent_, texts_.modifiedQuestion)) save();
-    combo_->setCurrentIndex(remembered.isNull() ? -1 : FindLine(remembered));
+    combo_->setCurrentIndex(selected ? FindLine(remembered) : -1);
 }
 
-bool DefinitionFileList::Save(const std::string& folder, const QString& currentName,
+bool DefinitionFileList::Save(const std::string& folder, const std::string& currentName,
                               const std::function<bool(const std::string& name)>& save) {
     CTextEntryDialog entry(texts_.saveCaption, texts_.savePrompt, kMaxDefinitionNameLength, parent_);
-    if (currentName != texts_.newName) entry.text = currentName;
+    const QString shown = DisplayName(currentName);
+    const bool named = shown != texts_.newName;
+    if (named) entry.text = shown;
     if (entry.DoModal() != kIdOk) return false;
-    const std::string name = entry.text.toStdString();
+    // The name as shown may not be the file's own (Latin-1 is shown, not
+    // written): left as it stands, it keeps the current file.
+    const std::string name = named && entry.text == shown ? currentName : entry.text.toStdString();
     // A name that would leave the folder, or no name, cannot be saved.
     if (!vtsys::IsValidDefinitionName(name)) {
         ShowMessage(parent_, texts_.saveFailed);
         return false;
     }
+    // The very file: its name is no pattern.
     const std::string path = vtsys::DefinitionPath(folder, name, texts_.extension);
-    vtsys::FileFind find(path, kOverwrittenFileAttributes);
-    if (find.FindFirst() && !AskYesNo(parent_, texts_.overwriteQuestion)) return false;
+    if (vtsys::IsRegularFile(path) && !AskYesNo(parent_, texts_.overwriteQuestion)) return false;
     if (!save(name)) {
         ShowMessage(parent_, texts_.saveFailed);
         return false;
     }
-    const QString saved = QString::fromStdString(name);
-    int line = FindLine(saved);
-    if (line < 0) line = InsertSorted(saved);
+    int line = FindLine(name);
+    if (line < 0) line = InsertSorted(name);
     combo_->setCurrentIndex(line);
-    loaded_ = saved;
+    loaded_ = name;
     return true;
 }
 
-bool DefinitionFileList::Delete(const std::string& folder, const QString& name) {
+bool DefinitionFileList::Delete(const std::string& folder, const std::string& name) {
     if (!HasSelection()) return false;
     if (!AskYesNo(parent_, texts_.deleteQuestion)) return false;
-    vtsys::FileSpec path(vtsys::DefinitionPath(folder, name.toStdString(), texts_.extension));
+    vtsys::FileSpec path(vtsys::DefinitionPath(folder, name, texts_.extension));
     if (!path.DeleteFile()) {
         ShowMessage(parent_, texts_.deleteFailed);
         return false;

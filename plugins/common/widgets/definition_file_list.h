@@ -3,7 +3,10 @@
 // ask to save a modified definition before it is left, save under a name
 // (asking before an overwrite), delete.  The list is kept sorted; the line
 // of the definition the dialog holds is remembered by its name, so that a
-// line added by a save never makes it name another file.
+// line added by a save never makes it name another file.  Each file's line
+// keeps the file's name as the folder gives it, byte for byte, so that a
+// name that is no UTF-8 (an old Latin-1 one) still opens and deletes its
+// file; it is shown as Latin-1.
 #pragma once
 
 #include "framework/widgets/image_button.h"
@@ -15,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qorv {
@@ -81,43 +85,53 @@ class DefinitionFileList {
     // selected and becomes the loaded line.
     void Fill(const std::string& folder);
 
-    // The selected line's text; empty when none is selected, and for the
-    // line of a file named by its extension alone.
-    QString SelectedName() const;
-    bool IsNewSelected() const { return SelectedName() == texts_.newName; }
+    // The name of the selected line's file, as the folder gives it; empty
+    // when none is selected, for the new name's line, and for the line of a
+    // file named by its extension alone.
+    std::string SelectedName() const;
+    // The new name's line is selected (not a file of the same name).
+    bool IsNewSelected() const;
     bool HasSelection() const { return combo_->currentIndex() >= 0; }
     // Selects the new name's line and makes it the loaded one.
     void SelectNew();
     // The selected line becomes the loaded one.
-    void MarkSelectedLoaded() { loaded_ = SelectedName(); }
-    const QString& LoadedName() const { return loaded_; }
+    void MarkSelectedLoaded() { loaded_ = LineFile(combo_->currentIndex()); }
+    // The loaded line's text.
+    QString LoadedName() const;
+
+    // How a file name is shown: as UTF-8 when it is that, else as Latin-1.
+    static QString DisplayName(const std::string& name);
 
     // When modified: shows the loaded line while asking whether to save,
     // runs save on Yes, then selects again the line that was selected.
     void QuerySaveModified(bool modified, const std::function<void()>& save);
 
     // Asks for a name (pre-filled with currentName unless it is the new
-    // name) and, before an overwrite, whether to go on; save(name) writes
-    // the file.  On success the name's line is selected (added when
-    // missing) and loaded; true.
-    bool Save(const std::string& folder, const QString& currentName,
+    // name) and, before an overwrite of that very file, whether to go on;
+    // save(name) writes the file.  A pre-filled name taken as it stands is
+    // the current file's name, byte for byte.  On success the name's line
+    // is selected (added when missing) and loaded; true.
+    bool Save(const std::string& folder, const std::string& currentName,
               const std::function<bool(const std::string& name)>& save);
 
     // Asks, then deletes folder/name.extension; on success the name's line
     // is removed and true returned (the dialog then starts a new
     // definition).  Nothing when no line is selected.
-    bool Delete(const std::string& folder, const QString& name);
+    bool Delete(const std::string& folder, const std::string& name);
 
   private:
-    int FindLine(const QString& name) const;
-    int InsertSorted(const QString& name);
+    // A line's file name, or none for the new name's line (and for no line).
+    using LineName = std::optional<std::string>;
+    LineName LineFile(int line) const;
+    int FindLine(const LineName& name) const;
+    int InsertSorted(const LineName& name);
 
     DefinitionFileTexts texts_;
     QComboBox* combo_ = nullptr;
     int comboId_ = 0;
     DefinitionButtons buttons_{};
     QWidget* parent_ = nullptr;
-    QString loaded_;
+    LineName loaded_;
 };
 
 }  // namespace qorv
