@@ -521,9 +521,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // The window goes: nothing is left to bring up to date.
-    viewers_->DropPending();
+    // The window goes, and the viewers' own windows with it.
+    viewers_->WindowClosing();
     event->accept();
+    emit closed();
 }
 
 bool MainWindow::EditImageProperties() {
@@ -779,6 +780,18 @@ bool MainWindow::ProcessFurtherImages(host::PluginLibrary& processor, DocumentVi
         committed = true;
     }
     return committed;
+}
+
+int RunUntilClosed(MainWindow& window) {
+    // The program ends with its window, also when a plug-in keeps a window
+    // of its own up: Qt's quit would first ask that window to close, and a
+    // window that refuses (the spectrum's settings window ignores a close,
+    // as it ignores Escape) would keep the loop going.
+    const QMetaObject::Connection ends = QObject::connect(
+        &window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    const int status = QApplication::exec();
+    QObject::disconnect(ends);
+    return status;
 }
 
 }  // namespace qorv::studio
