@@ -485,14 +485,11 @@ bool MainWindow::SaveCurrentTo(host::PluginLibrary& format, const QString& path)
 bool MainWindow::MayDrop(DocumentView& view) {
     if (!view.document().modified()) return true;
     tabs_->setCurrentWidget(&view);
-    UnsavedAnswer answer = UnsavedAnswer::Cancel;
-    {
-        // The switch to the document queued the viewers' updates: they wait,
-        // so that no progress of theirs covers the question.
-        const ViewerDocks::Hold quiet(*viewers_);
-        answer = conversation_->AskUnsaved(this, view.DisplayName());
-    }
-    switch (answer) {
+    // The switch to the document queued the viewers' updates: they wait
+    // until the question and the save that it may ask for are over, so that
+    // no progress of theirs covers the question or the format's dialog.
+    const ViewerDocks::Hold quiet(*viewers_);
+    switch (conversation_->AskUnsaved(this, view.DisplayName())) {
         case UnsavedAnswer::Save:
             return SaveCurrent();
         case UnsavedAnswer::Discard:

@@ -64,6 +64,7 @@ constexpr double kGifMeanError = 6.0;
 constexpr int kByteTolerance = 1;
 // How long the journey looks at the quit question before it answers.
 constexpr int kQuestionLookMilliseconds = 300;
+constexpr int kPollMilliseconds = 20;
 
 const std::set<std::string> kAllPlugins = {
     "Qorv_BMP",     "Qorv_CMY",       "Qorv_Canvas",     "Qorv_Convolve",  "Qorv_GIF",        "Qorv_HSV",
@@ -585,6 +586,46 @@ TEST_F(JourneyTest, FromAPhotographThroughEveryProcessorToEachFormatAndBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
     for (studio::ViewerDock* dock : window.viewers().docks())
         EXPECT_EQ(dock->updateCount(), updates[dock] + 1) << dock->windowTitle().toStdString();
+
+    // Quitting again with the reopened GIF changed too, and Save at each
+    // question: the first document keeps its answers from Save As, the GIF
+    // asks them in its dialog, and while it is open no update runs either;
+    // the viewers wait until the save has ended.
+    const int reopenedGif = tabs->count() - 1;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(reopenedGif).center());
+    ASSERT_TRUE(process("Qorv_Levels", QStringLiteral("Histogram Processing"), [&](QWidget& dialog) {
+        Click(dialog, levels_ids::kIncrementButton);
+        Click(dialog, levels_ids::kApplyButton);
+        Click(dialog, levels_ids::kCommitButton);
+    }));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
+    for (studio::ViewerDock* dock : window.viewers().docks())
+        updates[dock] = dock->updateCount();
+    int questions = 0;
+    QTimer answerSave;
+    QObject::connect(&answerSave, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowTitle() != QStringLiteral("Unsaved changes")) return;
+        ++questions;
+        QTest::mouseClick(box->button(QMessageBox::Save), Qt::LeftButton);
+    });
+    answerSave.start(kPollMilliseconds);
+    {
+        WhenWindowOpens settings(QStringLiteral("Save GIF File"), [&](QWidget& dialog) {
+            EXPECT_EQ(tabs->currentIndex(), reopenedGif);
+            QTest::qWait(kQuestionLookMilliseconds);
+            EXPECT_FALSE(window.windowUi().progressRunning());
+            for (studio::ViewerDock* dock : window.viewers().docks())
+                EXPECT_EQ(dock->updateCount(), updates[dock]) << dock->windowTitle().toStdString();
+            Click(dialog, kOkButton);
+        });
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    }
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(window.isVisible()) << "both saved, the window closes";
     EXPECT_TRUE(conversation.failures.empty()) << conversation.failures.front();
     EXPECT_TRUE(strays.messages().empty()) << strays.messages().front();
 }
