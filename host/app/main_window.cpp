@@ -451,6 +451,8 @@ bool MainWindow::SaveView(DocumentView& view, host::PluginLibrary& format, const
     }
     tabs_->setTabText(tabs_->indexOf(&view), view.DisplayName());
     UpdateState();
+    // The viewers tell the file: its name after Save As, its size and time.
+    viewers_->UpdateAll();
     return true;
 }
 
