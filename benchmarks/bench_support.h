@@ -1,11 +1,13 @@
-// What the benchmark cases share: the side of their pictures; the program's
-// one host, with every plug-in of the build loaded and kept for all cases; the
+// What the benchmark cases share: the side of their pictures and how long
+// they run; the program's one host, with every plug-in of the build loaded and kept for all cases; the
 // memory a run takes at its peak; the noise pictures; and the PPM copy of a
 // picture for the peers.
 #pragma once
 
 #include "framework/core/host_services.h"
 #include "host/core/host.h"
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
@@ -40,6 +42,23 @@ inline int Side() {
         return static_cast<int>(value);
     }();
     return side;
+}
+
+// Set (to anything) by the run of ./check that shows every case working:
+// each case runs once, and the comparison's longer runs are left out.
+inline bool OnceEach() {
+    static const bool once = std::getenv("QORV_BENCH_ONCE") != nullptr;
+    return once;
+}
+
+// The cases whose runs the comparison takes over more time than the library's
+// default, for a steadier figure; applied at registration.
+constexpr double kLongRunSeconds = 2;
+inline void LongRuns(benchmark::internal::Benchmark* bench) {
+    if (OnceEach())
+        bench->Iterations(1);
+    else
+        bench->MinTime(kLongRunSeconds);
 }
 
 // A length given for the standard side, scaled to the side in use and

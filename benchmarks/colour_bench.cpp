@@ -87,7 +87,10 @@ std::vector<std::uint8_t> PhotoBytes(int width, int height) {
 // The photograph as a colour plane, made once for all cases, beside the
 // program's host with the quantizers of the build.
 struct Bench {
-    Bench() : colour(host::PlaneKind::Colour, bench::Side(), bench::Side()), index(host::PlaneKind::Index) {
+    // The host sizes no plane: the index plane is the colour plane's size.
+    Bench()
+        : colour(host::PlaneKind::Colour, bench::Side(), bench::Side()),
+          index(host::PlaneKind::Index, bench::Side(), bench::Side()) {
         // Large blocks go back to the system when freed, so each run's peak
         // is its own and not hidden by memory an earlier run left behind.
         mallopt(M_MMAP_THRESHOLD, 128 * 1024);
@@ -147,10 +150,14 @@ void BM_Quantize(benchmark::State& state, const char* displayName) {
     state.counters["pixels"] = bench::SquarePixels();
 }
 
-BENCHMARK_CAPTURE(BM_Quantize, MedianCut, "Median Cut")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Quantize, Popularity, "Popularity")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Quantize, Variance, "Variance")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Quantize, Octree, "Octree")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Quantize, MedianCut, "Median Cut")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_Quantize, Popularity, "Popularity")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_Quantize, Variance, "Variance")->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_Quantize, Octree, "Octree")->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 }  // namespace
 }  // namespace qorv

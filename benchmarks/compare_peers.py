@@ -236,6 +236,10 @@ ROWS = [
 ]
 
 
+def missing_case(bench, case):
+    return f"{os.path.basename(bench)} has no case {case} (built without the library it needs?)"
+
+
 def run_ours(bench, case, side, photo=None):
     """Our case in a process of its own, so that its peak memory is its own.
     Given a path, it also writes the photograph that the peers read."""
@@ -252,9 +256,17 @@ def run_ours(bench, case, side, photo=None):
         if out.returncode != 0:
             raise RuntimeError(f"{case} at {side}: exit {out.returncode}: " + out.stderr.strip()[-500:])
         peak_kib = int(peak.read().split()[-1])
-    results = [entry for entry in json.loads(out.stdout)["benchmarks"] if entry.get("run_type") != "aggregate"]
-    if not results or results[0].get("error_occurred"):
-        raise RuntimeError(f"{case}: " + (results[0].get("error_message", "") if results else "no such case"))
+    # A filter that matches no case gives no report at all: the program was
+    # built without the case (muParser's cases need its library at build time).
+    try:
+        report = json.loads(out.stdout)
+    except ValueError:
+        raise RuntimeError(missing_case(bench, case)) from None
+    results = [entry for entry in report.get("benchmarks", []) if entry.get("run_type") != "aggregate"]
+    if not results:
+        raise RuntimeError(missing_case(bench, case))
+    if results[0].get("error_occurred"):
+        raise RuntimeError(f"{case}: " + results[0].get("error_message", "failed"))
     entry = results[0]
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[entry["time_unit"]]
     counters = {key: value for key, value in entry.items() if isinstance(value, (int, float))}
@@ -275,17 +287,18 @@ def best_ours(settings, case, side, photo):
 
 
 def time_peer(row, context, slow_peers):
-    """The peer's seconds, or None and the reason it has none."""
+    """The peer's seconds, or None and the reason it has none; and whether
+    the peer failed (a slow peer left out has not)."""
     if row.slow_peer and context.side > STANDARD_SIDE and not slow_peers:
-        return None, f"peer not timed above {STANDARD_SIDE}: a run takes minutes (--slow-peers times it)"
+        return None, f"peer not timed above {STANDARD_SIDE}: a run takes minutes (--slow-peers times it)", False
     try:
-        return row.time_peer(context), ""
-    except (subprocess.CalledProcessError, RuntimeError) as failure:
+        return row.time_peer(context), "", False
+    except Exception as failure:  # any peer that cannot run is one row's note, not the end of the run
         detail = getattr(failure, "stderr", None) or str(failure)
         if isinstance(detail, bytes):
             detail = detail.decode(errors="replace")
         lines = detail.strip().splitlines()
-        return None, "peer failed: " + (lines[-1] if lines else str(failure))
+        return None, "peer failed: " + (lines[-1] if lines else str(failure)), True
 
 
 def number(value, digits=1):
@@ -326,14 +339,14 @@ def run_side(rows, side, settings, slow_peers):
             started = time.perf_counter()
             try:
                 ours = best_ours(settings, row.ours, side, photo)
-            except RuntimeError as failure:
+            except Exception as failure:  # the row says why; the others still run
                 print(f"{row.name:30} ours failed: {failure}", flush=True)
                 failed = True
                 continue
-            peer, reason = time_peer(row, Context(photo, side, ours.counters, settings), slow_peers)
+            peer, reason, peer_failed = time_peer(row, Context(photo, side, ours.counters, settings), slow_peers)
             ratio = ours.seconds / peer if peer is not None and peer > 0 else None
             missed = ratio is not None and row.target is not None and ratio > row.target
-            failed |= missed
+            failed |= missed or peer_failed
             results[row.name] = {"ours_s": ours.seconds, "peer_s": peer, "ratio": ratio, "target": row.target,
                                  "peak_mib": ours.peak_mib, "work_mib": ours.work_mib,
                                  "row_s": time.perf_counter() - started}
@@ -346,8 +359,16 @@ def run_side(rows, side, settings, slow_peers):
 
 def program_memory(rows, settings):
     """Each row's peak at the smallest side: the program's own memory, which
-    does not grow with the picture."""
-    return {row.name: run_ours(settings.bench, row.ours, SMALLEST_SIDE).peak_mib for row in rows if row.sized}
+    does not grow with the picture.  A row that cannot run there has none."""
+    own = {}
+    for row in rows:
+        if not row.sized:
+            continue
+        try:
+            own[row.name] = run_ours(settings.bench, row.ours, SMALLEST_SIDE).peak_mib
+        except Exception as failure:  # its growth shows no memory
+            print(f"{row.name:30} no memory at {SMALLEST_SIDE}: {failure}", flush=True)
+    return own
 
 
 def growth(value, base):

@@ -90,7 +90,7 @@ void BM_PixelMapApplySmoothstep(benchmark::State& state) {
                map.ApplyChannel(component.handle(), bench.working.handle(), kComponentRed, {});
     });
 }
-BENCHMARK(BM_PixelMapApplySmoothstep)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PixelMapApplySmoothstep)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 // The tone-curve dialog's Apply with a curve of state.range(0) points: the
 // identity for 2, a wave through evenly spaced points for more.
@@ -113,7 +113,11 @@ void BM_ToneCurveApply(benchmark::State& state) {
                                     10 / 256.0, 246 / 256.0, &component);
     });
 }
-BENCHMARK(BM_ToneCurveApply)->Arg(2)->Arg(kCurvePoints)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToneCurveApply)
+    ->Arg(2)
+    ->Arg(kCurvePoints)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
 
 }  // namespace
 }  // namespace qorv

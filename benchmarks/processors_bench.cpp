@@ -97,8 +97,12 @@ void BM_RescaleLanczos(benchmark::State& state, int eighths) {
     });
     state.counters["intermediate_MiB"] = kColourBytes * size * bench::Side() / kMiB;
 }
-BENCHMARK_CAPTURE(BM_RescaleLanczos, half, kEighths / 2)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_RescaleLanczos, double, kEighths * 2)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_RescaleLanczos, half, kEighths / 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_RescaleLanczos, double, kEighths * 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
 
 // A canvas of the same size (all copy) and one grown by an eighth (copy
 // and fill) around the centre.
@@ -110,8 +114,10 @@ void BM_CanvasCenter(benchmark::State& state, int eighths) {
                                              0x808080);
     });
 }
-BENCHMARK_CAPTURE(BM_CanvasCenter, same, kEighths)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_CanvasCenter, grown, kEighths + 1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_CanvasCenter, same, kEighths)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_CanvasCenter, grown, kEighths + 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
 
 // The yardstick: the host copying the colour plane into a new plane.
 void BM_ProcessorPlaneCopy(benchmark::State& state) {
@@ -120,7 +126,7 @@ void BM_ProcessorPlaneCopy(benchmark::State& state) {
     Measure(state, kColourBytes * bench::SquarePixels(),
             [&](ImageHandle destination) { return copy(bench.colour.handle(), 0, destination) == 1; });
 }
-BENCHMARK(BM_ProcessorPlaneCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ProcessorPlaneCopy)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 }  // namespace
 }  // namespace qorv

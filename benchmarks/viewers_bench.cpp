@@ -46,8 +46,10 @@ void BM_Fft2D(benchmark::State& state, int standardWidth, int standardHeight) {
 }
 BENCHMARK_CAPTURE(BM_Fft2D, square, bench::kStandardSide, bench::kStandardSide)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK_CAPTURE(BM_Fft2D, frame, kFrameWidth, kFrameHeight)->Unit(benchmark::kMillisecond)->MinTime(2);
+    ->Apply(bench::LongRuns);
+BENCHMARK_CAPTURE(BM_Fft2D, frame, kFrameWidth, kFrameHeight)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::LongRuns);
 
 // The viewers of the program's host, and the images they are shown.
 struct ViewerBench {
@@ -103,7 +105,7 @@ void BM_SpectrumUpdateMono(benchmark::State& state) {
     }
     state.counters["pixels"] = bench::SquarePixels();
 }
-BENCHMARK(BM_SpectrumUpdateMono)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SpectrumUpdateMono)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 void BM_StatisticsReportColour(benchmark::State& state) {
     ViewerBench& bench = TheBench();
@@ -120,7 +122,7 @@ void BM_StatisticsReportColour(benchmark::State& state) {
     }
     state.counters["pixels"] = bench::SquarePixels();
 }
-BENCHMARK(BM_StatisticsReportColour)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StatisticsReportColour)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 // The yardstick of the report: the host copying the same colour plane.
 void BM_ColourPlaneCopy(benchmark::State& state) {
@@ -135,7 +137,7 @@ void BM_ColourPlaneCopy(benchmark::State& state) {
     }
     state.counters["pixels"] = bench::SquarePixels();
 }
-BENCHMARK(BM_ColourPlaneCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ColourPlaneCopy)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 // The same copy into a new plane, as a copy of an image is made.
 void BM_ColourPlaneCopyNew(benchmark::State& state) {
@@ -151,7 +153,7 @@ void BM_ColourPlaneCopyNew(benchmark::State& state) {
     }
     state.counters["pixels"] = bench::SquarePixels();
 }
-BENCHMARK(BM_ColourPlaneCopyNew)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ColourPlaneCopyNew)->Unit(benchmark::kMillisecond)->Apply(bench::LongRuns);
 
 }  // namespace
 }  // namespace qorv

@@ -14,14 +14,16 @@ Pixel ReadPixel(const Sample* at) {
 }
 
 void WritePixel(const Pixel& pixel, Sample* at) {
-    if (at == nullptr) return;  // an output the host does not want
     at[0] = pixel[0];
     at[1] = pixel[1];
     at[2] = pixel[2];
 }
 
+// An output that the host does not want comes as a null array: nothing is
+// converted for it, and no pixel's place is worked out from it.
 template <class Convert>
 void ConvertPixels(int count, const Sample* in, Sample* out, Convert convert) {
+    if (out == nullptr) return;
     for (int i = 0; i < count; ++i)
         WritePixel(convert(ReadPixel(in + 3 * i)), out + 3 * i);
 }
@@ -48,14 +50,14 @@ void ColorSpacePlugin::SpaceToRgb(const ColourSpace& space, int count, const Sam
 
 void ColorSpacePlugin::RgbToComponent(const ColourSpace& space, int component, int count, const Sample* rgb,
                                       Sample* out) {
-    if (!IsComponent(component)) return;
+    if (!IsComponent(component) || out == nullptr) return;
     for (int i = 0; i < count; ++i)
         out[i] = space.toSpace(ReadPixel(rgb + 3 * i))[component - 1];
 }
 
 void ColorSpacePlugin::ComponentToRgb(const ColourSpace& space, int component, bool invert, bool tinted,
                                       int count, const Sample* values, Sample* rgb) {
-    if (!IsComponent(component)) return;
+    if (!IsComponent(component) || rgb == nullptr) return;
     const ColourSpaceComponent& shown = space.components[component - 1];
     for (int i = 0; i < count; ++i) {
         const Sample value = values[i];
@@ -77,7 +79,7 @@ QORV_EXPORT int dllColorSpaceInfo(char* name1, char* name2, char* name3, Sample*
         const ColourSpace& space = ColourSpaceHook();
         for (int component = 0; component < kComponentCount; ++component) {
             CopyHostText(names[component], space.components[component].name);
-            WritePixel(space.components[component].tint, tints[component]);
+            if (tints[component] != nullptr) WritePixel(space.components[component].tint, tints[component]);
         }
         return 1;
     });

@@ -46,7 +46,7 @@ const ColourSpace& ColourSpaceHook();
 
 // Each operation reads a pixel or value whole before writing its output, so
 // the output may be the input array itself.  A component number other than
-// 1, 2 or 3 leaves the output as it was.
+// 1, 2 or 3 leaves the output as it was, and a null output is not written.
 class ColorSpacePlugin {
   public:
     static void RgbToSpace(const ColourSpace& space, int count, const Sample* rgb, Sample* out);

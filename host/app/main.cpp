@@ -73,5 +73,5 @@ int main(int argc, char** argv) {
         for (const std::string& file : line.files)
             window.OpenFile(QString::fromStdString(file));
     });
-    return application.exec();
+    return RunUntilClosed(window);
 }

@@ -451,6 +451,8 @@ bool MainWindow::SaveView(DocumentView& view, host::PluginLibrary& format, const
     }
     tabs_->setTabText(tabs_->indexOf(&view), view.DisplayName());
     UpdateState();
+    // The viewers tell the file: its name after Save As, its size and time.
+    viewers_->UpdateAll();
     return true;
 }
 
@@ -485,14 +487,11 @@ bool MainWindow::SaveCurrentTo(host::PluginLibrary& format, const QString& path)
 bool MainWindow::MayDrop(DocumentView& view) {
     if (!view.document().modified()) return true;
     tabs_->setCurrentWidget(&view);
-    UnsavedAnswer answer = UnsavedAnswer::Cancel;
-    {
-        // The switch to the document queued the viewers' updates: they wait,
-        // so that no progress of theirs covers the question.
-        const ViewerDocks::Hold quiet(*viewers_);
-        answer = conversation_->AskUnsaved(this, view.DisplayName());
-    }
-    switch (answer) {
+    // The switch to the document queued the viewers' updates: they wait
+    // until the question and the save that it may ask for are over, so that
+    // no progress of theirs covers the question or the format's dialog.
+    const ViewerDocks::Hold quiet(*viewers_);
+    switch (conversation_->AskUnsaved(this, view.DisplayName())) {
         case UnsavedAnswer::Save:
             return SaveCurrent();
         case UnsavedAnswer::Discard:
@@ -521,9 +520,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // The window goes: nothing is left to bring up to date.
-    viewers_->DropPending();
+    // The window goes, and the viewers' own windows with it.
+    viewers_->WindowClosing();
     event->accept();
+    emit closed();
 }
 
 bool MainWindow::EditImageProperties() {
@@ -779,6 +779,18 @@ bool MainWindow::ProcessFurtherImages(host::PluginLibrary& processor, DocumentVi
         committed = true;
     }
     return committed;
+}
+
+int RunUntilClosed(MainWindow& window) {
+    // The program ends with its window, also when a plug-in keeps a window
+    // of its own up: Qt's quit would first ask that window to close, and a
+    // window that refuses (the spectrum's settings window ignores a close,
+    // as it ignores Escape) would keep the loop going.
+    const QMetaObject::Connection ends = QObject::connect(
+        &window, &MainWindow::closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    const int status = QApplication::exec();
+    QObject::disconnect(ends);
+    return status;
 }
 
 }  // namespace qorv::studio

@@ -69,6 +69,10 @@ class MainWindow : public QMainWindow {
     QComboBox* imageSwitcher() const { return imageSwitcher_; }
     QComboBox* componentSwitcher() const { return componentSwitcher_; }
 
+  signals:
+    // The window has agreed to close: the user kept no document.
+    void closed();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -142,5 +146,9 @@ class MainWindow : public QMainWindow {
     ProcessorRun* activeRun_ = nullptr;
     ProcessorRun* previewRun_ = nullptr;
 };
+
+// Runs the application's loop until the window has closed, as the program
+// does: the program's exit status.
+int RunUntilClosed(MainWindow& window);
 
 }  // namespace qorv::studio

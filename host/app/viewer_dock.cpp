@@ -173,6 +173,13 @@ void ViewerDocks::Close(ViewerDock* dock) {
     dock->deleteLater();
 }
 
+void ViewerDocks::WindowClosing() {
+    pending_.clear();
+    focused_ = nullptr;
+    for (ViewerDock* dock : docks_)
+        dock->SetFocused(false);
+}
+
 ViewerDock* ViewerDocks::Find(int instanceId) const {
     for (ViewerDock* dock : docks_)
         if (dock->instanceId() == instanceId) return dock;

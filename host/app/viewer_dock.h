@@ -86,8 +86,10 @@ class ViewerDocks : public QObject {
     void UpdateAll();
     void RequestUpdate(host::PluginLibrary& viewer, int instanceId);
     bool updatesPending() const { return !pending_.empty(); }
-    // Forgets the queued updates: the window goes.
-    void DropPending() { pending_.clear(); }
+    // The window goes: the queued updates are forgotten, and every viewer
+    // loses the focus, which takes down what it shows beside the window (the
+    // spectrum's settings window), so that nothing of the program stays up.
+    void WindowClosing();
 
     // While one lives, no update runs: a question is open that a viewer's
     // progress must not cover.  What was queued meanwhile runs after.

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qorv::fault_sweep {
 namespace {
+
+constexpr int kManyPixels = 4;
+constexpr int kComponents = 3;
+constexpr Sample kMiddleSample = 0x80000000u;
+constexpr int kSide = 8;
+constexpr unsigned kColours = 16;
 
 TEST(NullOutputsTest, EveryExportWithOutputsTakesNullForThem) {
     for (const auto& loaded : SweepHost().plugins()) {
@@ -42,13 +50,45 @@ TEST(NullOutputsTest, EveryExportWithOutputsTakesNullForThem) {
             case PluginKind::Viewer:
                 EXPECT_EQ(plugin.Export<DllViewerInfoFn>("dllViewerInfo")(nullptr, nullptr, nullptr), 1);
                 break;
-            case PluginKind::ColourSpace:
+            case PluginKind::ColourSpace: {
                 EXPECT_EQ(plugin.Export<DllColorSpaceInfoFn>("dllColorSpaceInfo")(nullptr, nullptr, nullptr,
                                                                                   nullptr, nullptr, nullptr),
                           1);
+                auto toSpace = plugin.Export<DllRgbToSpaceFn>("dllRGB2XYZ");
+                auto toRgb = plugin.Export<DllSpaceToRgbFn>("dllXYZ2RGB");
+                auto toComponent = plugin.Export<DllRgbToComponentFn>("dllRGB2XYZComponent");
+                auto toDisplay = plugin.Export<DllComponentToRgbFn>("dllXYZComponent2RGB");
+                ASSERT_TRUE(toSpace && toRgb && toComponent && toDisplay);
+                // Past the first pixel, a pixel's place in the output array
+                // is worked out from the array's start.
+                const std::vector<Sample> pixels(3 * kManyPixels, kMiddleSample);
+                for (int count : {0, 1, kManyPixels}) {
+                    SCOPED_TRACE(count);
+                    EXPECT_EQ(toSpace(count, pixels.data(), nullptr), 1);
+                    EXPECT_EQ(toRgb(count, pixels.data(), nullptr), 1);
+                    for (int component = 1; component <= kComponents; ++component) {
+                        EXPECT_EQ(toComponent(component, count, pixels.data(), nullptr), 1);
+                        for (int invert : {0, 1})
+                            for (int tinted : {0, 1})
+                                EXPECT_EQ(toDisplay(component, invert, tinted, count, pixels.data(), nullptr),
+                                          1);
+                    }
+                }
                 break;
-            case PluginKind::Quantizer:
-                break;  // no export of its own with outputs but the palette and planes
+            }
+            case PluginKind::Quantizer: {
+                // The index plane without the palette: the same indices.
+                Workspace planes;
+                host::Plane& colour = planes.Source(host::PlaneKind::Colour, kSide, kSide, 1);
+                host::Plane& indexed = planes.Output(host::PlaneKind::Index, kSide, kSide);
+                host::Plane& alone = planes.Output(host::PlaneKind::Index, kSide, kSide);
+                auto quantize = plugin.Export<DllColorQuantizeFn>("dllColorQuantize");
+                PaletteEntry palette[kMaxPaletteSize] = {};
+                ASSERT_EQ(quantize(colour.handle(), kColours, palette, indexed.handle()), 1);
+                EXPECT_EQ(quantize(colour.handle(), kColours, nullptr, alone.handle()), 1);
+                EXPECT_EQ(PlaneBytes(alone), PlaneBytes(indexed));
+                break;
+            }
         }
     }
 }

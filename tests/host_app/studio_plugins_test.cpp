@@ -46,7 +46,12 @@ class NotingConversation : public Conversation {
     }
     // A document closed by a test goes without a question that would wait.
     UnsavedAnswer AskUnsaved(QWidget*, const QString&) override { return UnsavedAnswer::Discard; }
+    std::optional<SaveTarget> AskSaveTarget(QWidget*, const std::vector<FormatChoice>&, const QString&,
+                                            host::PluginLibrary*) override {
+        return saveTarget;
+    }
     std::vector<std::string> failures;
+    std::optional<SaveTarget> saveTarget;
 };
 
 std::vector<Sample> SamplesOf(const host::Plane& plane) {
@@ -401,6 +406,25 @@ TEST_F(StudioPluginsTest, ViewersInDocksFollowTheImageAndThePreview) {
         Click(dialog, rescale::kCancelButton);
     });
     ASSERT_TRUE(Settled());
+}
+
+TEST_F(StudioPluginsTest, AfterSaveAsTheReportTellsTheNewFile) {
+    // A note that the other format does not carry makes the files differ in size.
+    path = folder / "noted.tsr";
+    WriteTestFile(path, {kRichMagic, "a note of the rich format", {PatternImage(8, 6, false, false, 6)}});
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(path.string())));
+    ViewerDock* stats = window.OpenViewer(*statistics);
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(stats->page()->toPlainText().contains(QString::fromStdString("FILE: " + path.string())));
+    const std::filesystem::path saved = folder / "saved.tsp";
+    conversation->saveTarget = SaveTarget{QString::fromStdString(saved.string()), &formats.plain};
+    ASSERT_TRUE(window.SaveCurrentAs());
+    ASSERT_NE(std::filesystem::file_size(saved), std::filesystem::file_size(path));
+    ASSERT_TRUE(Settled());
+    const QString report = stats->page()->toPlainText();
+    EXPECT_TRUE(report.contains(QString::fromStdString("FILE: " + saved.string()))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("SIZE: %1").arg(std::filesystem::file_size(saved))));
 }
 
 TEST_F(StudioPluginsTest, TheReportsFiguresAreNeverBrokenInANarrowColumn) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -354,6 +355,26 @@ TEST_F(WindowTest, ProcessorNoticesAboutTheShownImageRedrawIt) {
     auto changed = reinterpret_cast<HostImageChangedFn>(services(kHostImageChanged));
     ASSERT_EQ(changed(kSameSize, 1, 0, image.picture->handle(), nullptr), 1);
     EXPECT_EQ(qRed(view->picture().image().pixel(0, 0)), 0);
+}
+
+// A plug-in's window that stays up and refuses to close, as the spectrum's
+// settings window ignores a close, does not keep the program going once the
+// window has closed.
+TEST_F(WindowTest, TheProgramEndsWithTheWindowWhateverAPluginKeepsUp) {
+    class KeptUp : public QDialog {
+      public:
+        void reject() override {}
+    } keptUp;
+    keptUp.show();
+    constexpr int kStillRunning = 99;
+    constexpr int kPatienceMilliseconds = 5000;
+    QTimer::singleShot(0, &window, [this] { window.close(); });
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    patience.start(kPatienceMilliseconds);
+    EXPECT_EQ(RunUntilClosed(window), 0);
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // build loaded into the one host, under a German locale: open the harbour
 // photograph from the Open dialog, run each of the six processors from the
 // Process menu with an Apply and a Commit, open both viewers, save the
-// result in each format through Save As and open each file again.  Menus
+// result in each format through Save As and open each file again; and quit
+// on every road with either viewer open, which ends the program.  Menus
 // are clicked, dialogs answered with mouse and keys.  With QORV_SHOT_DIR
 // set, every window and dialog on the way is photographed there.
 #include "host/app/app_folders.h"
@@ -21,6 +22,7 @@
 #include <qorv/sample.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
@@ -62,6 +64,7 @@ constexpr double kGifMeanError = 6.0;
 constexpr int kByteTolerance = 1;
 // How long the journey looks at the quit question before it answers.
 constexpr int kQuestionLookMilliseconds = 300;
+constexpr int kPollMilliseconds = 20;
 
 const std::set<std::string> kAllPlugins = {
     "Qorv_BMP",     "Qorv_CMY",       "Qorv_Canvas",     "Qorv_Convolve",  "Qorv_GIF",        "Qorv_HSV",
@@ -583,8 +586,165 @@ TEST_F(JourneyTest, FromAPhotographThroughEveryProcessorToEachFormatAndBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
     for (studio::ViewerDock* dock : window.viewers().docks())
         EXPECT_EQ(dock->updateCount(), updates[dock] + 1) << dock->windowTitle().toStdString();
+
+    // Quitting again with the reopened GIF changed too, and Save at each
+    // question: the first document keeps its answers from Save As, the GIF
+    // asks them in its dialog, and while it is open no update runs either;
+    // the viewers wait until the save has ended.
+    const int reopenedGif = tabs->count() - 1;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(reopenedGif).center());
+    ASSERT_TRUE(process("Qorv_Levels", QStringLiteral("Histogram Processing"), [&](QWidget& dialog) {
+        Click(dialog, levels_ids::kIncrementButton);
+        Click(dialog, levels_ids::kApplyButton);
+        Click(dialog, levels_ids::kCommitButton);
+    }));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewers().updatesPending(); }));
+    for (studio::ViewerDock* dock : window.viewers().docks())
+        updates[dock] = dock->updateCount();
+    int questions = 0;
+    QTimer answerSave;
+    QObject::connect(&answerSave, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->windowTitle() != QStringLiteral("Unsaved changes")) return;
+        ++questions;
+        QTest::mouseClick(box->button(QMessageBox::Save), Qt::LeftButton);
+    });
+    answerSave.start(kPollMilliseconds);
+    {
+        WhenWindowOpens settings(QStringLiteral("Save GIF File"), [&](QWidget& dialog) {
+            EXPECT_EQ(tabs->currentIndex(), reopenedGif);
+            QTest::qWait(kQuestionLookMilliseconds);
+            EXPECT_FALSE(window.windowUi().progressRunning());
+            for (studio::ViewerDock* dock : window.viewers().docks())
+                EXPECT_EQ(dock->updateCount(), updates[dock]) << dock->windowTitle().toStdString();
+            Click(dialog, kOkButton);
+        });
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    }
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(window.isVisible()) << "both saved, the window closes";
     EXPECT_TRUE(conversation.failures.empty()) << conversation.failures.front();
     EXPECT_TRUE(strays.messages().empty()) << strays.messages().front();
+}
+
+// The ways a person ends QorvStudio.
+enum class QuitRoad {
+    KeysInWindow,     // Ctrl+Q with the focus in the window, in the viewer's dock
+    KeysInViewer,     // Ctrl+Q with the focus in the viewer's own window, where it has one
+    CloseButton,      // the main window's close button (or Alt+F4): the window manager's close
+    QuitThenDiscard,  // Ctrl+Q on unsaved work, answered Discard
+};
+
+// Runs the application's loop as the program's main does, after starting the
+// road: the loop's exit status, or kStillRunning when it has not ended in the
+// time a person would wait for it.
+constexpr int kStillRunning = 99;
+constexpr int kQuitWaitMilliseconds = 10000;
+
+int ExitStatusAfter(studio::MainWindow& window, std::function<void()> road) {
+    QTimer::singleShot(0, std::move(road));
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+    patience.start(kQuitWaitMilliseconds);
+    return studio::RunUntilClosed(window);
+}
+
+// The focus goes into the viewer's dock, as it does when the viewer opens,
+// which shows the spectrum's settings window: that window, made active as
+// by a click, or else the dock's own widget.
+QWidget* ViewerWindow(studio::ViewerDock& dock) {
+    dock.widget()->setFocus();
+    if (dock.page() != nullptr) return dock.widget();
+    QWidget* settings = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->windowTitle() == QStringLiteral("FFT Viewer Settings"))
+                settings = widget;
+        return settings != nullptr;
+    })) << "the settings window shows with the focus in the dock";
+    return settings;
+}
+
+TEST_F(JourneyTest, QuitEndsTheProgramOnEveryRoadWithEitherViewerOpen) {
+    host::Host host(studio::StudioConfig());
+    host.LoadFolder(QORV_PLUGIN_DIR);
+    const QString picture = PictureFile(QStringLiteral("quit.bmp"));
+    WriteBitmap(picture, 40);
+    struct Road {
+        QuitRoad road;
+        const char* name;
+    };
+    const Road roads[] = {{QuitRoad::KeysInWindow, "Ctrl+Q in the window"},
+                          {QuitRoad::KeysInViewer, "Ctrl+Q in the viewer"},
+                          {QuitRoad::CloseButton, "the close button"},
+                          {QuitRoad::QuitThenDiscard, "Quit, then Discard"}};
+    for (const char* viewer : {"FFT Viewer", "Image Stats"}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(viewer) + ", " + road.name);
+            auto window = std::make_unique<studio::MainWindow>(host);
+            auto noting = std::make_unique<NotingConversation>();
+            NotingConversation& conversation = *noting;
+            window->SetConversation(std::move(noting));
+            ASSERT_TRUE(test::ShowActive(*window));
+            ASSERT_TRUE(window->OpenFile(picture));
+            ASSERT_TRUE(ChooseFromMenu(*window, QStringLiteral("View"), viewer, QStringLiteral("menu-view")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->viewers().updatesPending(); }));
+            ASSERT_EQ(window->viewers().docks().size(), 1u);
+            studio::ViewerDock& dock = *window->viewers().docks().front();
+
+            std::optional<WhenWindowOpens> question;
+            if (road.road == QuitRoad::QuitThenDiscard) {
+                // A change to the picture, as the Process menu makes one.
+                WhenWindowOpens dialog(QStringLiteral("Histogram Processing"), [&](QWidget& levels) {
+                    Click(levels, levels_ids::kIncrementButton);
+                    Click(levels, levels_ids::kApplyButton);
+                    Click(levels, levels_ids::kCommitButton);
+                });
+                ASSERT_TRUE(ChooseFromMenu(*window, QStringLiteral("Process"),
+                                           QStringLiteral("Histogram Processing..."),
+                                           QStringLiteral("menu-process")));
+                ASSERT_TRUE(window->currentView()->document().modified());
+                question.emplace(QStringLiteral("Unsaved changes"), [](QWidget& box) {
+                    auto* message = qobject_cast<QMessageBox*>(&box);
+                    ASSERT_NE(message, nullptr);
+                    QTest::mouseClick(message->button(QMessageBox::Discard), Qt::LeftButton);
+                });
+            }
+            // Without a window manager a closed menu may keep the activation;
+            // a person's click gives it back to the window.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+            QWidget* viewerWindow = ViewerWindow(dock);
+            ASSERT_NE(viewerWindow, nullptr);
+            QWidget* keys = dock.widget();
+            if (road.road == QuitRoad::KeysInViewer && viewerWindow->isWindow()) {
+                Shot(*viewerWindow, QStringLiteral("quit-from-fft-viewer-settings"));
+                viewerWindow->activateWindow();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == viewerWindow; }))
+                    << "the settings window takes the keys";
+                keys = viewerWindow->focusWidget() != nullptr ? viewerWindow->focusWidget() : viewerWindow;
+            }
+            const int status = ExitStatusAfter(*window, [&] {
+                if (road.road == QuitRoad::CloseButton) {
+                    // What the window manager sends when the button is clicked.
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(window->windowHandle(), &close);
+                } else {
+                    QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+                }
+            });
+            EXPECT_EQ(status, 0) << "the program goes on after the window closed";
+            EXPECT_FALSE(window->isVisible());
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(widget->isVisible()) << widget->windowTitle().toStdString() << " stays up";
+            question.reset();
+            EXPECT_TRUE(conversation.failures.empty()) << conversation.failures.front();
+        }
+    }
 }
 
 }  // namespace
