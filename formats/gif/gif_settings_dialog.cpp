@@ -40,7 +40,10 @@ SampleRgb ToSamples(COLORREF colour) {
 // Comments are bytes of no stated encoding: UTF-8 where they are valid
 // UTF-8, else taken as Latin-1, which older GIF files commonly hold.
 QString CommentText(const std::string& bytes, bool& latin1) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off at the end (a Latin-1 letter last) is an
+    // error, not the start of more text to come.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     latin1 = decoder.hasError();
     return latin1 ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text;

@@ -485,6 +485,11 @@ TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {
          latin1 + "!\xe8"},
         {"Latin-1 edited past Latin-1", false, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"),
          QStringLiteral("\u20ac"), "caf\xc3\xa9 \xc2\xa9 2024\xe2\x82\xac"},
+        // A stateful decoder holds a last byte of 0xE9 back as the start of
+        // a sequence to come.
+        {"Latin-1 letter last", false, "caf\xe9", QStringLiteral("caf\u00e9"), {}, "caf\xe9"},
+        {"Latin-1 letter last, edited", true, "caf\xe9", QStringLiteral("caf\u00e9"), QStringLiteral("!"),
+         "caf\xe9!"},
         {"UTF-8", false, utf8, QStringLiteral("na\u00efve"), {}, utf8},
         {"UTF-8 edited", false, utf8, QStringLiteral("na\u00efve"), QStringLiteral("\u00e9"),
          utf8 + "\xc3\xa9"},
