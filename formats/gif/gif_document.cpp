@@ -65,6 +65,23 @@ bool KeepColours(ImageHandle colour, std::uint32_t width, std::uint32_t height,
     return true;
 }
 
+// The pixels that showed transparent in the image that put replaces, when
+// it is of the same size, keep an entry of their own in put: the colours
+// that the host hands over cannot tell them from opaque pixels of their
+// colour.
+void KeepTransparentPixels(const GifImage& before, GifImage& put) {
+    PixelMask mask;
+    if (before.relaxed)
+        mask = before.releasedTransparency;
+    else if (before.transparentIndex >= 0 && !before.blank)
+        mask = PixelMask(before.indices, before.transparentIndex);
+    if (!mask.held() || mask.Width() != put.indices.Width() || mask.Height() != put.indices.Height()) return;
+    constexpr std::uint8_t kTransparentMark = 1;
+    mask.Mark(put.indices, kTransparentMark);
+    put.transparentIndex = kTransparentMark;
+    put.transparentColour = before.transparentColour;
+}
+
 }  // namespace
 
 int GifDocument::Reset() {
@@ -135,6 +152,8 @@ int GifDocument::GetImageInfo(int index, int* width, int* height, int* isGray, i
 int GifDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
     if (!ValidIndex(index)) return 0;
     GifImage& image = data_.images[index];
+    // Whatever plane the host hands over: the pixels are gone.
+    if (image.relaxed) return Failure(kReleasedImageMessage, 0);
     if (image.blank) {
         const GifImageSettings& record = data_.settings.images[index];
         if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
@@ -158,6 +177,8 @@ int GifDocument::RelaxImageData(int index) {
     if (!ValidIndex(index)) return 0;
     data_.settings.images[index].localPaletteBits = 0;
     GifImage& image = data_.images[index];
+    if (image.transparentIndex >= 0 && !image.blank)
+        image.releasedTransparency = PixelMask(image.indices, image.transparentIndex);
     image.palette.clear();
     image.indices.Clear();
     image.putColours.Clear();
@@ -169,8 +190,16 @@ int GifDocument::RelaxImageData(int index) {
 
 int GifDocument::EditImageProps(HWND parent, int index) {
     if (!ValidIndex(index)) return -1;
+    GifSettings before = data_.settings;
     const bool accepted =
         RunSettingsDialog(parent, DialogMode::Properties, data_.settings, index, HostQuantizers());
+    // The images that the dialog sized or added count together, as they do
+    // when the document is made; answers that would pass the limit change
+    // nothing, and neither does a count that was entered before Cancel.
+    if (!ImagesWithinPixelLimit(data_.settings.images)) {
+        data_.settings = std::move(before);
+        return accepted ? PixelLimitFailure(-1) : 0;
+    }
     // The dialog changes the image count as soon as it is entered, so the
     // images follow the records whatever the answer.
     AllocateImages(data_.settings.imageCount);
@@ -203,6 +232,7 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     GifImage put;
     if (!KeepColours(colour, width, height, put.putColours)) return 0;
     if (!put.indices.Resize(width, height)) throw std::bad_alloc();
+    KeepTransparentPixels(data_.images[index], put);
     if (!ReducePutColours(data_, put, count, Host(), HostCookieValue())) return 0;
 
     data_.images[index] = std::move(put);

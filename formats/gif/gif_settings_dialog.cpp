@@ -202,6 +202,8 @@ class CGifSettingsDialog final : public CDialog {
                 ui_.imageHeight, ui_.imageLeft,    ui_.imageTop,   ui_.delay};
     }
 
+    static int ShownDisposal(int disposal) { return std::clamp(disposal, 0, kMaxDisposal); }
+
     static void SetNumber(QLineEdit* edit, long long value) { SetEditText(edit, QString::number(value)); }
 
     // The record of image index, or an empty one when the record has none.
@@ -250,7 +252,10 @@ class CGifSettingsDialog final : public CDialog {
         const QString comments = ui_.comments->toPlainText();
         if (comments != shownComments_) read.comments = CommentBytes(comments, commentsLatin1_);
         read.quantizerIndex = ui_.quantizer->currentIndex();
-        if (read.typeIndex == kGif89a && read.imageCount > 1 &&
+        // A loaded animation that loops for ever, or has no loop count, shows
+        // 0 and keeps it.
+        const bool keptZero = read.loopCount == 0 && record_.loopCount == 0;
+        if (read.typeIndex == kGif89a && read.imageCount > 1 && !keptZero &&
             !ReadNumberField(ui_.loopCount, 1, kMaxLoopCount, read.loopCount))
             return false;
         values_ = std::move(read);
@@ -352,7 +357,10 @@ class CGifSettingsDialog final : public CDialog {
         image.hasLocalPalette = ui_.localPalette->isChecked() ? 1 : 0;
         image.transparent = ui_.transparent->isChecked() ? 1 : 0;
         image.localPaletteBits = ui_.localPaletteSize->currentIndex() + 1;
-        image.disposal = std::clamp(ui_.disposal->currentIndex(), 0, kMaxDisposal);
+        // A reserved method read from a file shows as the last item and
+        // stays as it is unless another item is chosen.
+        const int disposal = ui_.disposal->currentIndex();
+        if (disposal != ShownDisposal(image.disposal)) image.disposal = std::clamp(disposal, 0, kMaxDisposal);
         image.transparentColor = ToSamples(transparent_.faceColor);
         return true;
     }
@@ -372,7 +380,7 @@ class CGifSettingsDialog final : public CDialog {
         // Values outside the lists (a released palette, a reserved disposal)
         // show as the nearest item.
         ui_.localPaletteSize->setCurrentIndex(EffectiveBits(image.localPaletteBits) - 1);
-        ui_.disposal->setCurrentIndex(std::clamp(image.disposal, 0, kMaxDisposal));
+        ui_.disposal->setCurrentIndex(ShownDisposal(image.disposal));
         transparent_.faceColor = ToColorRef(image.transparentColor);
         transparent_.update();
         EnableLocalGroup();

@@ -1,6 +1,7 @@
 // The GIF settings dialog, driven through the plug-in's exports by control
 // id while it runs modally.
 #include "gif_test_support.h"
+#include "host/core/document.h"
 #include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
@@ -532,6 +533,127 @@ TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {
         ASSERT_EQ(out.comments.size(), 1u);
         EXPECT_EQ(out.comments[0], std::vector<std::string>{test.written});
     }
+}
+
+// A reserved disposal method read from a file shows as the last item and
+// goes back as read through the save dialog, on the plug-in's road and on
+// QorvStudio's, unless another item is chosen.
+TEST_F(GifDialogTest, AReservedDisposalMethodStaysThroughTheSaveDialog) {
+    Fixture fixture;
+    fixture.width = fixture.height = 2;
+    FixtureImage image;
+    image.width = image.height = 2;
+    image.palette = PatternPalette(2);
+    image.indices = {0, 1, 1, 0};
+    fixture.images = {image, image, image};
+    fixture.images[0].control = {5 << 2, 0, 0, 0};
+    fixture.images[1].control = {6 << 2, 0, 0, 0};
+    fixture.images[2].control = {7 << 2, 0, 0, 0};
+    WriteFixture(File("in.gif"), fixture);
+    // The first image is shown and stored twice, the second chosen anew.
+    auto answers = [](QWidget& dialog) {
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdDisposal).currentText(), "Restore to Previous");
+        Choose(dialog, kIdImageList, 1);
+        Choose(dialog, kIdDisposal, 1);
+        Choose(dialog, kIdImageList, 0);
+        Click(dialog, 1);
+    };
+    for (const bool studio : {false, true}) {
+        SCOPED_TRACE(studio ? "QorvStudio's road" : "the plug-in's road");
+        const auto out = File(studio ? "studio.gif" : "direct.gif");
+        if (studio) {
+            const auto document = host::Document::Load(plugin, File("in.gif").string());
+            ASSERT_NE(document, nullptr);
+            WithDialog(
+                [&] { return document->Save(plugin, out.string(), nullptr) == host::Outcome::Done ? 1 : 0; },
+                answers);
+        } else {
+            const int doc = Load(File("in.gif"));
+            ASSERT_EQ(
+                WithDialog(
+                    [&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                    answers),
+                1);
+            ASSERT_EQ(Save(doc, out), 1) << Message();
+        }
+        const SlurpedGif saved = Slurp(out);
+        ASSERT_EQ(saved.images.size(), 3u);
+        EXPECT_EQ(saved.images[0].disposal, 5);
+        EXPECT_EQ(saved.images[1].disposal, 1) << "the item chosen";
+        EXPECT_EQ(saved.images[2].disposal, 7) << "never shown";
+    }
+}
+
+// A loaded animation without a loop count, or one that loops for ever,
+// shows 0 in the save dialog, which takes it as it is.
+TEST_F(GifDialogTest, AnAnimationsLoopCountOfZeroPassesTheSaveDialog) {
+    for (const int loop : {-1, 0}) {
+        SCOPED_TRACE(loop);
+        Fixture fixture;
+        fixture.width = fixture.height = 2;
+        fixture.loopCount = loop;
+        FixtureImage image;
+        image.width = image.height = 2;
+        image.palette = PatternPalette(2);
+        image.indices = {0, 1, 1, 0};
+        fixture.images = {image, image};
+        WriteFixture(File("in.gif"), fixture);
+        const int doc = Load(File("in.gif"));
+        bool refused = false;
+        const int result =
+            WithDialog([&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                       [&](QWidget& dialog) {
+                           EXPECT_EQ(Text(dialog, kIdLoop), "0");
+                           AcceptNextMessage(refused);
+                           Click(dialog, 1);
+                       });
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(result, 1);
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        EXPECT_EQ(Slurp(File("out.gif")).loopCount, loop);
+    }
+}
+
+// The images that the properties dialog sizes or adds count together
+// against the pixel limit, as when a document is made: answers past it,
+// given or cancelled, leave the document as it was.
+TEST_F(GifDialogTest, ThePropertiesKeepTheImagesTogetherWithinThePixelLimit) {
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    auto properties = [&] { return Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, doc, 0); };
+    // Three images of 2^28 pixels each: each one alone is within the limit.
+    int result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "3");
+        Leave(dialog);
+        for (int image = 0; image < 3; ++image) {
+            Choose(dialog, kIdImageList, image);
+            Type(dialog, 10624, "16384");
+            Type(dialog, 10626, "16384");
+        }
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    // Images of the stored defaults, added and then cancelled.
+    result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "2000");
+        Leave(dialog);
+        Click(dialog, 2);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(ImageCount(doc), 1);
+    int width = 0, height = 0, grey = 0, alpha = 0;
+    ASSERT_EQ(Export<DllGetImageInfoFn>("dllGetImageInfo")(doc, 0, &width, &height, &grey, &alpha), 1);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    // Within the limit together, the answers stand.
+    result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "2");
+        Leave(dialog);
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ImageCount(doc), 2);
 }
 
 TEST_F(GifDialogTest, ANewDocumentTakesTheDialogsAnswers) {
