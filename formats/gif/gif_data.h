@@ -20,7 +20,12 @@ using Palette = std::vector<RgbByte>;
 inline constexpr std::string_view kReleasedImageMessage = "Image data has been released";
 
 inline constexpr int kMaxFileDimension = 65535;  // what a GIF's 16-bit fields hold
-inline constexpr int kMaxFileImages = 65535;
+inline constexpr std::string_view kTooLargeForFileMessage = "Image too large for a GIF file";
+
+// Whether an image at offset, of size, ends within what a GIF's fields hold.
+inline bool WithinFileEdge(long long offset, long long size) {
+    return offset >= 0 && size >= 0 && offset + size <= kMaxFileDimension;
+}
 
 // A set of the pixels of an image, one bit each.
 class PixelMask {

@@ -82,6 +82,12 @@ void KeepTransparentPixels(const GifImage& before, GifImage& put) {
     put.transparentColour = before.transparentColour;
 }
 
+bool ImagesWithinFileEdges(const std::vector<GifImageSettings>& records) {
+    return std::all_of(records.begin(), records.end(), [](const GifImageSettings& record) {
+        return WithinFileEdge(record.left, record.width) && WithinFileEdge(record.top, record.height);
+    });
+}
+
 }  // namespace
 
 int GifDocument::Reset() {
@@ -194,11 +200,15 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     const bool accepted =
         RunSettingsDialog(parent, DialogMode::Properties, data_.settings, index, HostQuantizers());
     // The images that the dialog sized or added count together, as they do
-    // when the document is made; answers that would pass the limit change
-    // nothing, and neither does a count that was entered before Cancel.
-    if (!ImagesWithinPixelLimit(data_.settings.images)) {
+    // when the document is made, and each must end within what a file
+    // holds; answers that pass either change nothing, and neither does a
+    // count that was entered before Cancel.
+    const std::vector<GifImageSettings> records = WithPixelSizes(data_.settings.images);
+    const bool withinLimit = ImagesWithinPixelLimit(records);
+    if (!withinLimit || !ImagesWithinFileEdges(records)) {
         data_.settings = std::move(before);
-        return accepted ? PixelLimitFailure(-1) : 0;
+        if (!accepted) return 0;
+        return withinLimit ? Failure(kTooLargeForFileMessage, -1) : PixelLimitFailure(-1);
     }
     // The dialog changes the image count as soon as it is entered, so the
     // images follow the records whatever the answer.
@@ -211,6 +221,10 @@ int GifDocument::EditImageProps(HWND parent, int index) {
 int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
     if (!ValidIndex(index)) return 0;
+    // What is taken must save.
+    const GifImageSettings& placed = data_.settings.images[index];
+    if (!WithinFileEdge(placed.left, putWidth) || !WithinFileEdge(placed.top, putHeight))
+        return Failure(kTooLargeForFileMessage, 0);
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
     if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
@@ -248,7 +262,7 @@ int GifDocument::LoadFile(const char* path) {
     return ReadGifFile(path, data_);
 }
 
-void GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
+bool GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
     const GifSettings& given = answers.settings;
     const int held = data_.settings.imageCount;
     const int count = answers.firstImagesOnly ? std::clamp(given.imageCount, 0, held) : held;
@@ -264,10 +278,12 @@ void GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
         record.width = width;
         record.height = height;
     }
+    if (!ImagesWithinFileEdges(merged.images)) return Failed(kTooLargeForFileMessage);
     data_.settings = std::move(merged);
     AllocateImages(count);
     // The canvas is now the one the user answered.
     canvasFollowsImages_ = false;
+    return true;
 }
 
 int GifDocument::PreSave(HWND parent, int repeat) {
@@ -275,8 +291,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
     if (repeat != 0) {
         if (last.settings.width == 0 || last.settings.height == 0)
             return Failure("Missing pre-save parameters", -1);
-        TakeSaveAnswers(last);
-        return 1;
+        return TakeSaveAnswers(last) ? 1 : -1;
     }
     last.settings = data_.settings;
     if (!RunSettingsDialog(parent, DialogMode::Save, last.settings, 0, HostQuantizers())) {
@@ -284,8 +299,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
         return 0;
     }
     last.firstImagesOnly = last.settings.imageCount < data_.settings.imageCount;
-    TakeSaveAnswers(last);
-    return 1;
+    return TakeSaveAnswers(last) ? 1 : -1;
 }
 
 int GifDocument::SaveFile(const char* path) {
@@ -296,13 +310,18 @@ int GifDocument::SaveFile(const char* path) {
     return WriteGifFile(path, data_);
 }
 
-void GifDocument::KeepPixelSizes() {
-    for (std::size_t i = 0; i < data_.images.size(); ++i) {
+std::vector<GifImageSettings> GifDocument::WithPixelSizes(std::vector<GifImageSettings> records) const {
+    for (std::size_t i = 0; i < records.size() && i < data_.images.size(); ++i) {
         const GifImage& image = data_.images[i];
         if (image.blank || image.relaxed) continue;
-        data_.settings.images[i].width = static_cast<int>(image.indices.Width());
-        data_.settings.images[i].height = static_cast<int>(image.indices.Height());
+        records[i].width = static_cast<int>(image.indices.Width());
+        records[i].height = static_cast<int>(image.indices.Height());
     }
+    return records;
+}
+
+void GifDocument::KeepPixelSizes() {
+    data_.settings.images = WithPixelSizes(std::move(data_.settings.images));
 }
 
 void GifDocument::CoverImagesWithCanvas() {

@@ -235,12 +235,16 @@ class CGifSettingsDialog final : public CDialog {
     // shown, when a field is out of its range.
     bool ReadValues() {
         Values read = values_;
-        const bool numbers = ReadNumberField(ui_.canvasWidth, 1, kMaxDimension, read.canvasWidth) &&
-                             ReadNumberField(ui_.canvasHeight, 1, kMaxDimension, read.canvasHeight) &&
+        // A loaded file may hold sizes past the fields' range (a GIF holds
+        // up to 65535): the size it holds passes.
+        const GifImageSettings& image = ImageRecord(shown_ >= 0 ? shown_ : firstImage_);
+        auto upTo = [](int held) { return std::max<long long>(kMaxDimension, held); };
+        const bool numbers = ReadNumberField(ui_.canvasWidth, 1, upTo(record_.width), read.canvasWidth) &&
+                             ReadNumberField(ui_.canvasHeight, 1, upTo(record_.height), read.canvasHeight) &&
                              ReadNumberField(ui_.imageCount, 1, maxImageCount_, read.imageCount) &&
                              ReadNumberField(ui_.loopCount, 0, INT_MAX, read.loopCount) &&
-                             ReadNumberField(ui_.imageWidth, 1, kMaxDimension, read.imageWidth) &&
-                             ReadNumberField(ui_.imageHeight, 1, kMaxDimension, read.imageHeight) &&
+                             ReadNumberField(ui_.imageWidth, 1, upTo(image.width), read.imageWidth) &&
+                             ReadNumberField(ui_.imageHeight, 1, upTo(image.height), read.imageHeight) &&
                              ReadNumberField(ui_.imageLeft, 0, kMaxDimension, read.imageLeft) &&
                              ReadNumberField(ui_.imageTop, 0, kMaxDimension, read.imageTop) &&
                              ReadNumberField(ui_.delay, 0, kMaxDelay, read.delay);

@@ -656,6 +656,58 @@ TEST_F(GifDialogTest, ThePropertiesKeepTheImagesTogetherWithinThePixelLimit) {
     EXPECT_EQ(ImageCount(doc), 2);
 }
 
+// A file may hold sizes past the dialog's fields (a GIF holds up to
+// 65535): they pass the save dialog as they are.  Answers that would make
+// an image end past what a file holds, in the properties or remembered
+// from another document, are refused when they are given and change
+// nothing.
+TEST_F(GifDialogTest, SizesAFileHoldsPassAndAnswersPastItsEdgeAreRefused) {
+    Fixture fixture;
+    fixture.width = 40000;
+    fixture.height = 1;
+    FixtureImage image;
+    image.width = 40000;
+    image.height = 1;
+    image.palette = PatternPalette(2);
+    image.indices.assign(40000, 1);
+    fixture.images = {image};
+    WriteFixture(File("wide.gif"), fixture);
+    auto preSave = Export<DllPreSaveImageFileFn>("dllPreSaveImageFile");
+    const int wide = Load(File("wide.gif"));
+    ASSERT_GT(wide, 0) << Message();
+    bool refused = false;
+    EXPECT_EQ(WithDialog([&] { return preSave(nullptr, wide, 0); },
+                         [&](QWidget& dialog) {
+                             AcceptNextMessage(refused);
+                             Click(dialog, 1);
+                         }),
+              1);
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(Save(wide, File("out.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("out.gif")).width, 40000);
+
+    const int small = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(small, 1), 1);
+    ASSERT_EQ(Put(small, 0, Pattern(4, 4, 4)), 1) << Message();
+    EXPECT_EQ(WithDialog([&] { return preSave(nullptr, small, 0); },
+                         [](QWidget& dialog) {
+                             Type(dialog, 10628, "30000");
+                             Click(dialog, 1);
+                         }),
+              1);
+    EXPECT_EQ(preSave(nullptr, wide, 1), -1);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    EXPECT_EQ(WithDialog([&] { return Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, wide, 0); },
+                         [](QWidget& dialog) {
+                             Type(dialog, 10628, "30000");
+                             Click(dialog, 1);
+                         }),
+              -1);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    ASSERT_EQ(Save(wide, File("out.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("out.gif")).images.at(0).left, 0);
+}
+
 TEST_F(GifDialogTest, ANewDocumentTakesTheDialogsAnswers) {
     int doc = 0;
     const int result =

@@ -487,8 +487,8 @@ TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     expectRefused(relaxed, "released pixels");
     EXPECT_EQ(Message(), "Image data has been released");
 
-    // As many images as a file may hold, of the default size, pass the
-    // pixel limit; of one pixel each they load, and the save refuses them.
+    // So many images of the default size pass the pixel limit; of one pixel
+    // each they load, and what loads saves: a GIF counts no images.
     const int many = NewDocument();
     EXPECT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(many, 65536), 0);
     EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
@@ -497,13 +497,22 @@ TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     tiny.globalPalette = {{0, 0, 0}, {255, 255, 255}};
     tiny.images.assign(65536, FixtureImage{0, 0, 1, 1, false, {}, {1}, {}});
     WriteFixture(File("many.gif"), tiny);
-    expectRefused(Load(File("many.gif")), "65536 images");
+    ASSERT_EQ(Save(Load(File("many.gif")), File("many-again.gif")), 1) << Message();
+    EXPECT_EQ(ImageCount(Load(File("many-again.gif"))), 65536);
     std::filesystem::remove(File("many.gif"));
+    std::filesystem::remove(File("many-again.gif"));
 
+    // An image that would end past what a file holds is refused when it is
+    // put, where the image will stand.
     const int wide = NewDocument();
+    SetDefault("DefXOffs-Image-1", "100");
     ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(wide, 1), 1);
-    ASSERT_EQ(Put(wide, 0, Pattern(65536, 1, 2)), 1);
-    expectRefused(wide, "65536 wide");
+    EXPECT_EQ(Put(wide, 0, Pattern(65500, 1, 2)), 0);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    EXPECT_EQ(Put(wide, 0, Pattern(65435, 1, 2)), 1) << Message();
+    ASSERT_EQ(Save(wide, File("wide.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("wide.gif")).images.at(0).left, 100);
+    std::filesystem::remove(File("wide.gif"));
 
     // A write that fails half-way, as on a full disk.
     const int doc = NewDocument();
