@@ -584,6 +584,52 @@ TEST_F(GifDialogTest, AReservedDisposalMethodStaysThroughTheSaveDialog) {
     }
 }
 
+// On QorvStudio's road the pixels that a file shows transparent stay
+// transparent, in the first frame and a later one, whatever the save
+// dialog answers: here another quantizer and a table of four entries, which
+// the transparent entry shares with three opaque colours, one of them the
+// black that the transparent entry has too.
+TEST_F(GifDialogTest, TransparentPixelsStayWhateverTheSaveAnswers) {
+    constexpr std::uint8_t kClear = 3;
+    FixtureImage image;
+    image.width = 6;
+    image.height = 5;
+    image.palette = {{200, 0, 0}, {0, 0, 0}, {0, 200, 0}, {0, 0, 0}};
+    for (int pixel = 0; pixel < 30; ++pixel)
+        image.indices.push_back(static_cast<std::uint8_t>(pixel % 5 == 0 ? kClear : pixel % 3));
+    image.control = {1, 0, 0, kClear};
+    Fixture fixture;
+    fixture.width = 6;
+    fixture.height = 5;
+    fixture.images = {image, image};
+    WriteFixture(File("in.gif"), fixture);
+    const auto document = host::Document::Load(plugin, File("in.gif").string());
+    ASSERT_NE(document, nullptr);
+    const int saved = WithDialog(
+        [&] {
+            return document->Save(plugin, File("out.gif").string(), nullptr) == host::Outcome::Done ? 1 : 0;
+        },
+        [](QWidget& dialog) {
+            QComboBox& quantizers = Find<QComboBox>(dialog, 10607);
+            Choose(dialog, 10607, quantizers.findText(QStringLiteral("Median Cut")));
+            for (int shown = 0; shown < 2; ++shown) {
+                Choose(dialog, kIdImageList, shown);
+                Choose(dialog, 10647, 1);  // 4 entries
+            }
+            Click(dialog, 1);
+        });
+    ASSERT_EQ(saved, 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_EQ(out.images.size(), 2u);
+    for (const SlurpedGif::Image& frame : out.images) {
+        EXPECT_EQ(frame.localColours, 4);
+        ASSERT_GE(frame.transparentIndex, 0);
+        for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel)
+            EXPECT_EQ(frame.indices[pixel] == frame.transparentIndex, image.indices[pixel] == kClear)
+                << pixel;
+    }
+}
+
 // A loaded animation without a loop count, or one that loops for ever,
 // shows 0 in the save dialog, which takes it as it is.
 TEST_F(GifDialogTest, AnAnimationsLoopCountOfZeroPassesTheSaveDialog) {
