@@ -65,21 +65,40 @@ bool KeepColours(ImageHandle colour, std::uint32_t width, std::uint32_t height,
     return true;
 }
 
+// Put marks its transparent pixels with this index, all others 0, for the
+// reduction to set apart.
+constexpr std::uint8_t kTransparentMark = 1;
+
 // The pixels that showed transparent in the image that put replaces, when
 // it is of the same size, keep an entry of their own in put: the colours
 // that the host hands over cannot tell them from opaque pixels of their
-// colour.
-void KeepTransparentPixels(const GifImage& before, GifImage& put) {
+// colour.  False when there are none to keep.
+bool KeepTransparentPixels(const GifImage& before, GifImage& put) {
     PixelMask mask;
     if (before.relaxed)
         mask = before.releasedTransparency;
     else if (before.transparentIndex >= 0 && !before.blank)
         mask = PixelMask(before.indices, before.transparentIndex);
-    if (!mask.held() || mask.Width() != put.indices.Width() || mask.Height() != put.indices.Height()) return;
-    constexpr std::uint8_t kTransparentMark = 1;
+    if (!mask.held() || mask.Width() != put.indices.Width() || mask.Height() != put.indices.Height())
+        return false;
     mask.Mark(put.indices, kTransparentMark);
     put.transparentIndex = kTransparentMark;
     put.transparentColour = before.transparentColour;
+    return true;
+}
+
+// Otherwise a transparent image is transparent where it shows its
+// transparent colour, and nowhere else: those pixels, too, take an entry of
+// their own, which no opaque pixel of a nearby colour is reduced to.
+void MarkTransparentColour(GifImage& put, const RgbByte& colour) {
+    for (std::uint32_t row = 0; row < put.indices.Height(); ++row) {
+        const RgbByte* colours = put.putColours.Row(row);
+        std::uint8_t* indices = put.indices.Row(row);
+        for (std::uint32_t x = 0; x < put.indices.Width(); ++x)
+            indices[x] = SameColour(colours[x], colour) ? kTransparentMark : 0;
+    }
+    put.transparentIndex = kTransparentMark;
+    put.transparentColour = colour;
 }
 
 bool ImagesWithinFileEdges(const std::vector<GifImageSettings>& records) {
@@ -246,7 +265,8 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     GifImage put;
     if (!KeepColours(colour, width, height, put.putColours)) return 0;
     if (!put.indices.Resize(width, height)) throw std::bad_alloc();
-    KeepTransparentPixels(data_.images[index], put);
+    if (!KeepTransparentPixels(data_.images[index], put) && record.transparent != 0)
+        MarkTransparentColour(put, ToBytes(record.transparentColor));
     if (!ReducePutColours(data_, put, count, Host(), HostCookieValue())) return 0;
 
     data_.images[index] = std::move(put);

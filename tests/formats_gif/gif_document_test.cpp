@@ -345,6 +345,34 @@ TEST_F(GifDocumentTest, ADocumentFilledByPutImageStartsFromTheDefaults) {
     EXPECT_EQ(out.images[1].colours, second.pixels);
 }
 
+// A picture put afresh with a transparent colour is transparent exactly
+// where it shows that colour: a colour next to it that the quantizer would
+// merge with it stays opaque.
+TEST_F(GifDocumentTest, APutPictureIsTransparentWhereItShowsTheTransparentColour) {
+    constexpr Rgb kClear{10, 20, 30}, kNear{10, 20, 31};
+    SetDefault("DefTransp-Image-1", "1");
+    for (int channel = 0; channel < 3; ++channel)
+        SetDefault(std::string("DefTranspClr") + "RGB"[channel] + "-Image-1",
+                   std::to_string(kClear[channel] * 0x01010101u));
+    // More colours than the table holds, so that the rare ones are merged.
+    Picture picture = Pattern(40, 40, 1000, 1);
+    for (int x = 0; x < 40; ++x) {
+        picture.at(x, 0) = kClear;
+        picture.at(x, 1) = kClear;
+    }
+    picture.at(5, 5) = kNear;
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    ASSERT_EQ(Put(doc, 0, picture), 1) << Message();
+    ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_EQ(out.images.size(), 1u);
+    const SlurpedGif::Image& saved = out.images[0];
+    ASSERT_GE(saved.transparentIndex, 0);
+    for (std::size_t pixel = 0; pixel < picture.pixels.size(); ++pixel)
+        ASSERT_EQ(saved.indices[pixel] == saved.transparentIndex, picture.pixels[pixel] == kClear) << pixel;
+}
+
 TEST_F(GifDocumentTest, ImagesWithoutTheirOwnPaletteShareAGlobalTableOfTheirColours) {
     SetDefault("DefLocalPal-Image-1", "0");
     SetDefault("DefLocalPal-Image-2", "0");
