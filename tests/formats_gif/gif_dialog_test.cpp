@@ -5,6 +5,7 @@
 #include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +36,13 @@ class ChoosingUi : public host::HostUi {
         return true;
     }
 };
+
+// The most memory the program has held, as the limit tests measure it.
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class GifDialogTest : public GifPluginTest {
   protected:
@@ -680,6 +688,15 @@ TEST_F(GifDialogTest, ThePropertiesKeepTheImagesTogetherWithinThePixelLimit) {
     });
     EXPECT_EQ(result, -1);
     EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    // The pixels that the document holds take memory when they are asked
+    // for, whatever plane the host hands over (here one it refuses).
+    const long before = PeakKilobytes();
+    for (int image = 0; image < ImageCount(doc); ++image) {
+        host::Plane none(host::PlaneKind::Colour, 0, 0);
+        Export<DllGetImageDataFn>("dllGetImageData")(doc, image, nullptr, none.handle(), nullptr);
+    }
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
     // Images of the stored defaults, added and then cancelled.
     result = WithDialog(properties, [](QWidget& dialog) {
         Type(dialog, kIdImageCount, "2000");
