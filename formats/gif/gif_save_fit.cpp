@@ -78,6 +78,59 @@ bool QuantizeThroughHost(const HostServices& host, int quantizerId, ImageHandle 
                          indices) != 0;
 }
 
+// The pixels of a plane one after another, row by row, for packing pixels
+// into it and reading them back in the same order.
+template <class T>
+class PackedPixels {
+  public:
+    explicit PackedPixels(PixelRowBuffer<T>& plane) : plane_(plane) {}
+
+    T& Next() {
+        if (row_ == nullptr || column_ == plane_.Width()) {
+            row_ = plane_.Row(rowIndex_++);
+            column_ = 0;
+        }
+        return row_[column_++];
+    }
+    // The next count pixels, from pixels or into them.
+    void Append(const T* pixels, std::uint32_t count) {
+        Walk(count, [&](T* at, std::uint32_t taken) {
+            std::copy_n(pixels, taken, at);
+            pixels += taken;
+        });
+    }
+    void Take(T* pixels, std::uint32_t count) {
+        Walk(count, [&](const T* at, std::uint32_t taken) {
+            std::copy_n(at, taken, pixels);
+            pixels += taken;
+        });
+    }
+    // Fills the rest of the last row with its last pixel.
+    void PadLastRow() {
+        if (row_ != nullptr) std::fill(row_ + column_, row_ + plane_.Width(), row_[column_ - 1]);
+    }
+
+  private:
+    template <class Step>
+    void Walk(std::uint32_t count, Step step) {
+        while (count > 0) {
+            if (row_ == nullptr || column_ == plane_.Width()) {
+                row_ = plane_.Row(rowIndex_++);
+                column_ = 0;
+            }
+            const std::uint32_t taken = std::min(count, plane_.Width() - column_);
+            step(row_ + column_, taken);
+            column_ += taken;
+            count -= taken;
+        }
+    }
+
+    PixelRowBuffer<T>& plane_;
+    T* row_ = nullptr;
+    std::uint32_t rowIndex_ = 0;
+    std::uint32_t column_ = 0;
+};
+
 // Collects distinct colours into a table of at most capacity entries and
 // gives each image's entries their place in it.
 class ColourTable {
@@ -301,9 +354,12 @@ class SaveFitter {
         for (std::size_t i = 0; i < images.size(); ++i) {
             const PixelRowBuffer<std::uint8_t>& indices = images[i]->indices;
             width = std::max(width, indices.Width());
+            opaque += std::uint64_t{indices.Width()} * indices.Height();
+            if (transparentOf[i] < 0) continue;
+            const auto clear = static_cast<std::uint8_t>(images[i]->transparentIndex);
             for (std::uint32_t row = 0; row < indices.Height(); ++row)
-                for (std::uint32_t x = 0; x < indices.Width(); ++x)
-                    opaque += transparentAt(i, indices.Row(row)[x]) ? 0 : 1;
+                opaque -= static_cast<std::uint64_t>(
+                    std::count(indices.Row(row), indices.Row(row) + indices.Width(), clear));
         }
         const std::uint64_t rows = (opaque + width - 1) / width;
         if (!WithinPixelLimit(width, static_cast<long long>(rows)))
@@ -317,22 +373,21 @@ class SaveFitter {
             !quantized.buffer().Resize(width, static_cast<std::uint32_t>(rows)))
             throw std::bad_alloc();
         std::vector<RgbSample> row(width);
-        std::uint64_t packed = 0;
+        PackedPixels<RgbSample> packedColours(colours.buffer());
         for (std::size_t i = 0; i < images.size(); ++i) {
             const PixelRowBuffer<std::uint8_t>& indices = images[i]->indices;
             for (std::uint32_t y = 0; y < indices.Height(); ++y) {
                 ColourRow(*images[i], y, row.data());
-                for (std::uint32_t x = 0; x < indices.Width(); ++x) {
-                    if (transparentAt(i, indices.Row(y)[x])) continue;
-                    colours.buffer().Row(static_cast<std::uint32_t>(packed / width))[packed % width] = row[x];
-                    ++packed;
+                const std::uint8_t* entries = indices.Row(y);
+                if (transparentOf[i] < 0) {
+                    packedColours.Append(row.data(), indices.Width());
+                    continue;
                 }
+                for (std::uint32_t x = 0; x < indices.Width(); ++x)
+                    if (!transparentAt(i, entries[x])) packedColours.Next() = row[x];
             }
         }
-        if (packed % width != 0) {
-            RgbSample* last = colours.buffer().Row(static_cast<std::uint32_t>(rows - 1));
-            std::fill(last + packed % width, last + width, last[packed % width - 1]);
-        }
+        packedColours.PadLastRow();
 
         Palette reduced;
         if (opaque == 0) {
@@ -345,22 +400,26 @@ class SaveFitter {
         // A quantizer that answers with an index past its palette must not
         // reach the file: such pixels take the entry nearest black.
         const auto nearBlack = static_cast<std::uint8_t>(NearestEntry(reduced, kBlack));
-        packed = 0;
+        PackedPixels<std::uint8_t> packedEntries(quantized.buffer());
         for (std::size_t i = 0; i < images.size(); ++i) {
             GifImage& image = *images[i];
             const auto transparentEntry =
                 static_cast<std::uint8_t>(opaqueCount + std::max(transparentOf[i], 0));
             for (std::uint32_t y = 0; y < image.indices.Height(); ++y) {
                 std::uint8_t* out = image.indices.Row(y);
+                if (transparentOf[i] < 0) {
+                    packedEntries.Take(out, image.indices.Width());
+                    for (std::uint32_t x = 0; x < image.indices.Width(); ++x)
+                        if (out[x] >= opaqueCount) out[x] = nearBlack;
+                    continue;
+                }
                 for (std::uint32_t x = 0; x < image.indices.Width(); ++x) {
                     if (transparentAt(i, out[x])) {
                         out[x] = transparentEntry;
                         continue;
                     }
-                    const std::uint8_t entry =
-                        quantized.buffer().Row(static_cast<std::uint32_t>(packed / width))[packed % width];
+                    const std::uint8_t entry = packedEntries.Next();
                     out[x] = entry < opaqueCount ? entry : nearBlack;
-                    ++packed;
                 }
             }
             image.reducedWith = id;
