@@ -128,9 +128,10 @@ class GifDialogTest : public GifPluginTest {
         QApplication::setActiveWindow(&dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
-    // Accepts the validation message that the next click raises.
-    static void AcceptNextMessage(bool& seen) {
-        QTimer::singleShot(0, [&seen] {
+    // Accepts the validation message that the next click raises; notes none
+    // when the click closes the dialog without one.
+    static void AcceptNextMessage(QWidget& dialog, bool& seen) {
+        QTimer::singleShot(0, &dialog, [&seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             seen = box != nullptr;
             if (box != nullptr) box->accept();
@@ -255,7 +256,7 @@ TEST_F(GifDialogTest, ALoopCountOfZeroIsRefusedOnlyForAnAnimation) {
     bool refused = false;
     EditDefaults([&](QWidget& dialog) {
         Type(dialog, kIdLoop, "0");
-        AcceptNextMessage(refused);
+        AcceptNextMessage(dialog, refused);
         Click(dialog, 1);
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         Choose(dialog, 10606, 0);  // GIF87a
@@ -364,7 +365,7 @@ TEST_F(GifDialogTest, TheSaveDialogsImageCountMayLowerTheImagesWritten) {
                                   [&](QWidget& dialog) {
                                       // A fourth image would have no pixels.
                                       Type(dialog, kIdImageCount, "4");
-                                      AcceptNextMessage(refused);
+                                      AcceptNextMessage(dialog, refused);
                                       Leave(dialog);
                                       Reactivate(dialog);
                                       EXPECT_EQ(QApplication::focusWidget(), &Find(dialog, kIdImageCount))
@@ -658,7 +659,7 @@ TEST_F(GifDialogTest, AnAnimationsLoopCountOfZeroPassesTheSaveDialog) {
             WithDialog([&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
                        [&](QWidget& dialog) {
                            EXPECT_EQ(Text(dialog, kIdLoop), "0");
-                           AcceptNextMessage(refused);
+                           AcceptNextMessage(dialog, refused);
                            Click(dialog, 1);
                        });
         EXPECT_FALSE(refused);
@@ -741,7 +742,7 @@ TEST_F(GifDialogTest, SizesAFileHoldsPassAndAnswersPastItsEdgeAreRefused) {
     bool refused = false;
     EXPECT_EQ(WithDialog([&] { return preSave(nullptr, wide, 0); },
                          [&](QWidget& dialog) {
-                             AcceptNextMessage(refused);
+                             AcceptNextMessage(dialog, refused);
                              Click(dialog, 1);
                          }),
               1);
