@@ -65,6 +65,48 @@ bool KeepColours(ImageHandle colour, std::uint32_t width, std::uint32_t height,
     return true;
 }
 
+// Put marks its transparent pixels with this index, all others 0, for the
+// reduction to set apart.
+constexpr std::uint8_t kTransparentMark = 1;
+
+// The pixels that showed transparent in the image that put replaces, when
+// it is of the same size, keep an entry of their own in put: the colours
+// that the host hands over cannot tell them from opaque pixels of their
+// colour.  False when there are none to keep.
+bool KeepTransparentPixels(const GifImage& before, GifImage& put) {
+    PixelMask mask;
+    if (before.relaxed)
+        mask = before.releasedTransparency;
+    else if (before.transparentIndex >= 0 && !before.blank)
+        mask = PixelMask(before.indices, before.transparentIndex);
+    if (!mask.held() || mask.Width() != put.indices.Width() || mask.Height() != put.indices.Height())
+        return false;
+    mask.Mark(put.indices, kTransparentMark);
+    put.transparentIndex = kTransparentMark;
+    put.transparentColour = before.transparentColour;
+    return true;
+}
+
+// Otherwise a transparent image is transparent where it shows its
+// transparent colour, and nowhere else: those pixels, too, take an entry of
+// their own, which no opaque pixel of a nearby colour is reduced to.
+void MarkTransparentColour(GifImage& put, const RgbByte& colour) {
+    for (std::uint32_t row = 0; row < put.indices.Height(); ++row) {
+        const RgbByte* colours = put.putColours.Row(row);
+        std::uint8_t* indices = put.indices.Row(row);
+        for (std::uint32_t x = 0; x < put.indices.Width(); ++x)
+            indices[x] = SameColour(colours[x], colour) ? kTransparentMark : 0;
+    }
+    put.transparentIndex = kTransparentMark;
+    put.transparentColour = colour;
+}
+
+bool ImagesWithinFileEdges(const std::vector<GifImageSettings>& records) {
+    return std::all_of(records.begin(), records.end(), [](const GifImageSettings& record) {
+        return WithinFileEdge(record.left, record.width) && WithinFileEdge(record.top, record.height);
+    });
+}
+
 }  // namespace
 
 int GifDocument::Reset() {
@@ -135,6 +177,8 @@ int GifDocument::GetImageInfo(int index, int* width, int* height, int* isGray, i
 int GifDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
     if (!ValidIndex(index)) return 0;
     GifImage& image = data_.images[index];
+    // Whatever plane the host hands over: the pixels are gone.
+    if (image.relaxed) return Failure(kReleasedImageMessage, 0);
     if (image.blank) {
         const GifImageSettings& record = data_.settings.images[index];
         if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
@@ -158,6 +202,8 @@ int GifDocument::RelaxImageData(int index) {
     if (!ValidIndex(index)) return 0;
     data_.settings.images[index].localPaletteBits = 0;
     GifImage& image = data_.images[index];
+    if (image.transparentIndex >= 0 && !image.blank)
+        image.releasedTransparency = PixelMask(image.indices, image.transparentIndex);
     image.palette.clear();
     image.indices.Clear();
     image.putColours.Clear();
@@ -169,8 +215,20 @@ int GifDocument::RelaxImageData(int index) {
 
 int GifDocument::EditImageProps(HWND parent, int index) {
     if (!ValidIndex(index)) return -1;
+    GifSettings before = data_.settings;
     const bool accepted =
         RunSettingsDialog(parent, DialogMode::Properties, data_.settings, index, HostQuantizers());
+    // The images that the dialog sized or added count together, as they do
+    // when the document is made, and each must end within what a file
+    // holds; answers that pass either change nothing, and neither does a
+    // count that was entered before Cancel.
+    const std::vector<GifImageSettings> records = WithPixelSizes(data_.settings.images);
+    const bool withinLimit = ImagesWithinPixelLimit(records);
+    if (!withinLimit || !ImagesWithinFileEdges(records)) {
+        data_.settings = std::move(before);
+        if (!accepted) return 0;
+        return withinLimit ? Failure(kTooLargeForFileMessage, -1) : PixelLimitFailure(-1);
+    }
     // The dialog changes the image count as soon as it is entered, so the
     // images follow the records whatever the answer.
     AllocateImages(data_.settings.imageCount);
@@ -182,6 +240,10 @@ int GifDocument::EditImageProps(HWND parent, int index) {
 int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
                           ImageHandle) {
     if (!ValidIndex(index)) return 0;
+    // What is taken must save.
+    const GifImageSettings& placed = data_.settings.images[index];
+    if (!WithinFileEdge(placed.left, putWidth) || !WithinFileEdge(placed.top, putHeight))
+        return Failure(kTooLargeForFileMessage, 0);
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
     if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
@@ -203,6 +265,8 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     GifImage put;
     if (!KeepColours(colour, width, height, put.putColours)) return 0;
     if (!put.indices.Resize(width, height)) throw std::bad_alloc();
+    if (!KeepTransparentPixels(data_.images[index], put) && record.transparent != 0)
+        MarkTransparentColour(put, ToBytes(record.transparentColor));
     if (!ReducePutColours(data_, put, count, Host(), HostCookieValue())) return 0;
 
     data_.images[index] = std::move(put);
@@ -218,7 +282,7 @@ int GifDocument::LoadFile(const char* path) {
     return ReadGifFile(path, data_);
 }
 
-void GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
+bool GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
     const GifSettings& given = answers.settings;
     const int held = data_.settings.imageCount;
     const int count = answers.firstImagesOnly ? std::clamp(given.imageCount, 0, held) : held;
@@ -234,10 +298,12 @@ void GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
         record.width = width;
         record.height = height;
     }
+    if (!ImagesWithinFileEdges(merged.images)) return Failed(kTooLargeForFileMessage);
     data_.settings = std::move(merged);
     AllocateImages(count);
     // The canvas is now the one the user answered.
     canvasFollowsImages_ = false;
+    return true;
 }
 
 int GifDocument::PreSave(HWND parent, int repeat) {
@@ -245,8 +311,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
     if (repeat != 0) {
         if (last.settings.width == 0 || last.settings.height == 0)
             return Failure("Missing pre-save parameters", -1);
-        TakeSaveAnswers(last);
-        return 1;
+        return TakeSaveAnswers(last) ? 1 : -1;
     }
     last.settings = data_.settings;
     if (!RunSettingsDialog(parent, DialogMode::Save, last.settings, 0, HostQuantizers())) {
@@ -254,8 +319,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
         return 0;
     }
     last.firstImagesOnly = last.settings.imageCount < data_.settings.imageCount;
-    TakeSaveAnswers(last);
-    return 1;
+    return TakeSaveAnswers(last) ? 1 : -1;
 }
 
 int GifDocument::SaveFile(const char* path) {
@@ -266,13 +330,18 @@ int GifDocument::SaveFile(const char* path) {
     return WriteGifFile(path, data_);
 }
 
-void GifDocument::KeepPixelSizes() {
-    for (std::size_t i = 0; i < data_.images.size(); ++i) {
+std::vector<GifImageSettings> GifDocument::WithPixelSizes(std::vector<GifImageSettings> records) const {
+    for (std::size_t i = 0; i < records.size() && i < data_.images.size(); ++i) {
         const GifImage& image = data_.images[i];
         if (image.blank || image.relaxed) continue;
-        data_.settings.images[i].width = static_cast<int>(image.indices.Width());
-        data_.settings.images[i].height = static_cast<int>(image.indices.Height());
+        records[i].width = static_cast<int>(image.indices.Width());
+        records[i].height = static_cast<int>(image.indices.Height());
     }
+    return records;
+}
+
+void GifDocument::KeepPixelSizes() {
+    data_.settings.images = WithPixelSizes(std::move(data_.settings.images));
 }
 
 void GifDocument::CoverImagesWithCanvas() {

@@ -39,10 +39,13 @@ class GifDocument final : public ImageDocument {
     void AllocateImages(int count);
     // Takes the answers of a save dialog but keeps the sizes of the pixels
     // the document holds, and all of its images unless the answers asked
-    // for the first ones only.
-    void TakeSaveAnswers(const SaveAnswers& answers);
+    // for the first ones only.  False, with the message set and nothing
+    // taken, when an image would end past what a GIF file holds.
+    bool TakeSaveAnswers(const SaveAnswers& answers);
     // Gives records the sizes of the pixels their images hold.
     void KeepPixelSizes();
+    // The records as KeepPixelSizes would leave them.
+    std::vector<GifImageSettings> WithPixelSizes(std::vector<GifImageSettings> records) const;
     void CoverImagesWithCanvas();
 
     GifData data_;

@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -66,6 +67,22 @@ Palette PaletteOf(const ColorMapObject& map) {
 
 SampleRgb Widen(const RgbByte& colour) {
     return {ByteToSample(colour.red), ByteToSample(colour.green), ByteToSample(colour.blue)};
+}
+
+bool AnyPixelHolds(const PixelRowBuffer<std::uint8_t>& indices, int index) {
+    for (std::uint32_t row = 0; row < indices.Height(); ++row) {
+        const std::uint8_t* values = indices.Row(row);
+        if (std::find(values, values + indices.Width(), index) != values + indices.Width()) return true;
+    }
+    return false;
+}
+
+// Grows a palette, with black entries, until it holds index.
+void GrowToHold(Palette& palette, int& bits, int index) {
+    if (index < static_cast<int>(palette.size())) return;
+    while ((1 << bits) <= index)
+        ++bits;
+    palette.resize(std::size_t{1} << bits, RgbByte{0, 0, 0});
 }
 
 int Fail(std::string_view message) {
@@ -147,18 +164,11 @@ class RecordReader {
             pending_.localPaletteBits = desc.ColorMap->BitsPerPixel;
             image.palette = PaletteOf(*desc.ColorMap);
         }
-        if (pendingTransparent_ >= 0) {
-            const Palette& palette = !image.palette.empty() ? image.palette : data_.globalPalette;
-            if (pendingTransparent_ < static_cast<int>(palette.size())) {
-                pending_.transparent = 1;
-                pending_.transparentColor = Widen(palette[pendingTransparent_]);
-                image.transparentIndex = pendingTransparent_;
-            }
-        }
         if (!image.indices.Resize(static_cast<std::uint32_t>(desc.Width),
                                   static_cast<std::uint32_t>(desc.Height)))
             return -1;
         if (pixels == 0 ? !SkipImageData() : !ReadRows(image.indices, pending_.interlaced != 0)) return -1;
+        if (pendingTransparent_ >= 0) TakeTransparency(image);
         data_.settings.images.push_back(pending_);
         data_.images.push_back(std::move(image));
         data_.settings.imageCount += 1;
@@ -181,6 +191,29 @@ class RecordReader {
             for (std::uint32_t row = kPassStart[pass]; row < height; row += kPassStep[pass])
                 if (DGifGetLine(&gif_, indices.Row(row), width) == GIF_ERROR) return false;
         return true;
+    }
+
+    // The pending transparent index, for an image whose rows are read.  Tools
+    // that save bytes write an index past the colour table, and decoders
+    // show the pixels that hold it transparent: the table grows to hold it,
+    // as a black entry (what those pixels show as colour), so that they keep
+    // an entry of their own within the table written.  Such an index that no
+    // pixel holds leaves the image opaque, as it shows.
+    void TakeTransparency(GifImage& image) {
+        const int index = pendingTransparent_;
+        const bool own = !image.palette.empty();
+        Palette& palette = own ? image.palette : data_.globalPalette;
+        if (index >= static_cast<int>(palette.size())) {
+            if (!AnyPixelHolds(image.indices, index)) return;
+            if (!palette.empty())
+                GrowToHold(palette, own ? pending_.localPaletteBits : data_.settings.globalPaletteBits,
+                           index);
+        }
+        const RgbByte colour = index < static_cast<int>(palette.size()) ? palette[index] : RgbByte{0, 0, 0};
+        pending_.transparent = 1;
+        pending_.transparentColor = Widen(colour);
+        image.transparentIndex = index;
+        image.transparentColour = colour;
     }
 
     // An image without pixels still carries its code blocks.
@@ -207,7 +240,8 @@ class RecordReader {
             case GRAPHICS_EXT_FUNC_CODE:
                 if (block == nullptr || block[0] != kControlBlockBytes)
                     return Fail("Invalid GIF control block");
-                pending_.disposal = std::min<int>((block[1] >> kDisposalShift) & kDisposalMask, kMaxDisposal);
+                // Reserved methods (4 to 7) are kept as read, to be written back.
+                pending_.disposal = (block[1] >> kDisposalShift) & kDisposalMask;
                 pending_.delay = block[2] | (block[3] << 8);
                 pendingTransparent_ = (block[1] & kTransparentFlag) != 0 ? block[4] : -1;
                 break;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <span>
 
@@ -76,6 +77,59 @@ bool QuantizeThroughHost(const HostServices& host, int quantizerId, ImageHandle 
            host.quantize(quantizerId, colours, count, reinterpret_cast<PaletteEntry*>(palette.data()),
                          indices) != 0;
 }
+
+// The pixels of a plane one after another, row by row, for packing pixels
+// into it and reading them back in the same order.
+template <class T>
+class PackedPixels {
+  public:
+    explicit PackedPixels(PixelRowBuffer<T>& plane) : plane_(plane) {}
+
+    T& Next() {
+        if (row_ == nullptr || column_ == plane_.Width()) {
+            row_ = plane_.Row(rowIndex_++);
+            column_ = 0;
+        }
+        return row_[column_++];
+    }
+    // The next count pixels, from pixels or into them.
+    void Append(const T* pixels, std::uint32_t count) {
+        Walk(count, [&](T* at, std::uint32_t taken) {
+            std::copy_n(pixels, taken, at);
+            pixels += taken;
+        });
+    }
+    void Take(T* pixels, std::uint32_t count) {
+        Walk(count, [&](const T* at, std::uint32_t taken) {
+            std::copy_n(at, taken, pixels);
+            pixels += taken;
+        });
+    }
+    // Fills the rest of the last row with its last pixel.
+    void PadLastRow() {
+        if (row_ != nullptr) std::fill(row_ + column_, row_ + plane_.Width(), row_[column_ - 1]);
+    }
+
+  private:
+    template <class Step>
+    void Walk(std::uint32_t count, Step step) {
+        while (count > 0) {
+            if (row_ == nullptr || column_ == plane_.Width()) {
+                row_ = plane_.Row(rowIndex_++);
+                column_ = 0;
+            }
+            const std::uint32_t taken = std::min(count, plane_.Width() - column_);
+            step(row_ + column_, taken);
+            column_ += taken;
+            count -= taken;
+        }
+    }
+
+    PixelRowBuffer<T>& plane_;
+    T* row_ = nullptr;
+    std::uint32_t rowIndex_ = 0;
+    std::uint32_t column_ = 0;
+};
 
 // Collects distinct colours into a table of at most capacity entries and
 // gives each image's entries their place in it.
@@ -198,7 +252,10 @@ class SaveFitter {
                           std::all_of(images.begin(), images.end(), [&](const GifImage* image) {
                               return image->palette.empty() && AllBelow(UsedEntries(*image), count);
                           });
-        if (kept) return true;
+        if (kept) {
+            KeepBackground(images);
+            return true;
+        }
         ColourTable table(static_cast<std::size_t>(count));
         std::vector<EntryMap> maps(images.size());
         for (std::size_t i = 0; i < images.size(); ++i) {
@@ -220,7 +277,31 @@ class SaveFitter {
         for (GifImage* image : images)
             image->palette.clear();
         data_.globalPalette = std::move(table);
+        KeepBackground(images);
         return true;
+    }
+
+    // The background colour takes an entry of the global table that no pixel
+    // uses when the table lacks it; the screen's background index, the entry
+    // nearest that colour, would otherwise name another colour, black as
+    // often as not.  Entry 0 stays: images without pixels show it.
+    void KeepBackground(std::span<GifImage* const> images) {
+        Palette& table = data_.globalPalette;
+        const RgbByte background = ToBytes(data_.settings.background);
+        if (std::any_of(table.begin(), table.end(),
+                        [&](const RgbByte& entry) { return SameColour(entry, background); }))
+            return;
+        EntrySet used{};
+        used[0] = true;
+        for (const GifImage* image : images) {
+            const EntrySet entries = UsedEntries(*image);
+            std::transform(used.begin(), used.end(), entries.begin(), used.begin(), std::logical_or<>());
+        }
+        for (std::size_t entry = 0; entry < table.size(); ++entry) {
+            if (used[entry]) continue;
+            table[entry] = background;
+            return;
+        }
     }
 
     // The colours of row y of an image, as samples.
@@ -240,58 +321,112 @@ class SaveFitter {
     }
 
     // Reduces the colours of the images together to one palette of count
-    // entries.  Their rows are stacked into one plane as wide as the widest;
-    // a narrower row is padded with its last pixel.
+    // entries.  The transparent pixels of an image keep an entry of their
+    // own at the end of the palette, one for each transparent colour, so
+    // that no opaque pixel shares it; the quantizer sees the opaque pixels
+    // alone, packed into rows as wide as the widest image (the last row
+    // padded with its last pixel).
     bool Reduce(std::span<GifImage* const> images, int count, Palette& palette) {
         int id = 0;
         if (!Quantizer(id)) return false;
-        std::uint32_t width = 0;
-        std::uint64_t height = 0;
-        for (const GifImage* image : images) {
-            width = std::max(width, image->indices.Width());
-            height += image->indices.Height();
-        }
-        if (!WithinPixelLimit(width, static_cast<long long>(height)))
-            return Failed("Image too large to reduce");
-        WrappedBuffer<RgbSample> colours(host_);
-        WrappedBuffer<std::uint8_t> indices(host_);
-        if (!colours.ok() || !indices.ok()) return Failed("Unable to register image");
-        // The quantizer writes into an index plane as large as the colours.
-        if (!colours.buffer().Resize(width, static_cast<std::uint32_t>(height)) ||
-            !indices.buffer().Resize(width, static_cast<std::uint32_t>(height)))
-            throw std::bad_alloc();
-        std::uint32_t stacked = 0;
-        for (const GifImage* image : images) {
-            const std::uint32_t imageWidth = image->indices.Width();
-            for (std::uint32_t row = 0; row < image->indices.Height(); ++row, ++stacked) {
-                RgbSample* out = colours.buffer().Row(stacked);
-                ColourRow(*image, row, out);
-                if (imageWidth != 0) std::fill(out + imageWidth, out + width, out[imageWidth - 1]);
+        Palette transparentColours;
+        std::vector<int> transparentOf(images.size(), -1);  // into transparentColours
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (images[i]->transparentIndex < 0) continue;
+            const RgbByte colour = images[i]->transparentColour;
+            const auto found = std::find_if(transparentColours.begin(), transparentColours.end(),
+                                            [&](const RgbByte& other) { return SameColour(other, colour); });
+            if (found != transparentColours.end()) {
+                transparentOf[i] = static_cast<int>(found - transparentColours.begin());
+            } else if (static_cast<int>(transparentColours.size()) + 1 < count) {
+                // At least one entry stays for the opaque pixels.
+                transparentOf[i] = static_cast<int>(transparentColours.size());
+                transparentColours.push_back(colour);
             }
         }
+        const int opaqueCount = count - static_cast<int>(transparentColours.size());
+        auto transparentAt = [&](std::size_t image, std::uint8_t index) {
+            return transparentOf[image] >= 0 && index == images[image]->transparentIndex;
+        };
+
+        std::uint32_t width = 1;
+        std::uint64_t opaque = 0;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const PixelRowBuffer<std::uint8_t>& indices = images[i]->indices;
+            width = std::max(width, indices.Width());
+            opaque += std::uint64_t{indices.Width()} * indices.Height();
+            if (transparentOf[i] < 0) continue;
+            const auto clear = static_cast<std::uint8_t>(images[i]->transparentIndex);
+            for (std::uint32_t row = 0; row < indices.Height(); ++row)
+                opaque -= static_cast<std::uint64_t>(
+                    std::count(indices.Row(row), indices.Row(row) + indices.Width(), clear));
+        }
+        const std::uint64_t rows = (opaque + width - 1) / width;
+        if (!WithinPixelLimit(width, static_cast<long long>(rows)))
+            return Failed("Image too large to reduce");
+
+        WrappedBuffer<RgbSample> colours(host_);
+        WrappedBuffer<std::uint8_t> quantized(host_);
+        if (!colours.ok() || !quantized.ok()) return Failed("Unable to register image");
+        // The quantizer writes into an index plane as large as the colours.
+        if (!colours.buffer().Resize(width, static_cast<std::uint32_t>(rows)) ||
+            !quantized.buffer().Resize(width, static_cast<std::uint32_t>(rows)))
+            throw std::bad_alloc();
+        std::vector<RgbSample> row(width);
+        PackedPixels<RgbSample> packedColours(colours.buffer());
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const PixelRowBuffer<std::uint8_t>& indices = images[i]->indices;
+            for (std::uint32_t y = 0; y < indices.Height(); ++y) {
+                ColourRow(*images[i], y, row.data());
+                const std::uint8_t* entries = indices.Row(y);
+                if (transparentOf[i] < 0) {
+                    packedColours.Append(row.data(), indices.Width());
+                    continue;
+                }
+                for (std::uint32_t x = 0; x < indices.Width(); ++x)
+                    if (!transparentAt(i, entries[x])) packedColours.Next() = row[x];
+            }
+        }
+        packedColours.PadLastRow();
+
         Palette reduced;
-        if (!QuantizeThroughHost(host_, id, colours.handle(), count, reduced, indices.handle()) ||
-            indices.buffer().Width() != width || indices.buffer().Height() != stacked)
+        if (opaque == 0) {
+            reduced.assign(static_cast<std::size_t>(opaqueCount), kBlack);
+        } else if (!QuantizeThroughHost(host_, id, colours.handle(), opaqueCount, reduced,
+                                        quantized.handle()) ||
+                   quantized.buffer().Width() != width || quantized.buffer().Height() != rows) {
             return Failed("Unable to reduce the image colors");
-        stacked = 0;
-        for (GifImage* image : images) {
-            const std::uint32_t imageWidth = image->indices.Width();
-            for (std::uint32_t row = 0; row < image->indices.Height(); ++row, ++stacked)
-                std::copy_n(indices.buffer().Row(stacked), imageWidth, image->indices.Row(row));
-            image->reducedWith = id;
-            image->reducedTo = count;
-            // The file's indices are gone: the transparent colour is all
-            // that is left of its transparency.
-            image->transparentIndex = -1;
         }
         // A quantizer that answers with an index past its palette must not
         // reach the file: such pixels take the entry nearest black.
-        EntryMap map{};
         const auto nearBlack = static_cast<std::uint8_t>(NearestEntry(reduced, kBlack));
-        for (int entry = 0; entry < kMaxPaletteSize; ++entry)
-            map[entry] = entry < count ? static_cast<std::uint8_t>(entry) : nearBlack;
-        for (GifImage* image : images)
-            if (!AllBelow(UsedEntries(*image), reduced.size())) RemapIndices(*image, map);
+        PackedPixels<std::uint8_t> packedEntries(quantized.buffer());
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            GifImage& image = *images[i];
+            const auto transparentEntry =
+                static_cast<std::uint8_t>(opaqueCount + std::max(transparentOf[i], 0));
+            for (std::uint32_t y = 0; y < image.indices.Height(); ++y) {
+                std::uint8_t* out = image.indices.Row(y);
+                if (transparentOf[i] < 0) {
+                    packedEntries.Take(out, image.indices.Width());
+                    for (std::uint32_t x = 0; x < image.indices.Width(); ++x)
+                        if (out[x] >= opaqueCount) out[x] = nearBlack;
+                    continue;
+                }
+                for (std::uint32_t x = 0; x < image.indices.Width(); ++x) {
+                    if (transparentAt(i, out[x])) {
+                        out[x] = transparentEntry;
+                        continue;
+                    }
+                    const std::uint8_t entry = packedEntries.Next();
+                    out[x] = entry < opaqueCount ? entry : nearBlack;
+                }
+            }
+            image.reducedWith = id;
+            image.reducedTo = count;
+            image.transparentIndex = transparentOf[i] >= 0 ? transparentEntry : -1;
+        }
+        reduced.insert(reduced.end(), transparentColours.begin(), transparentColours.end());
         palette = std::move(reduced);
         return true;
     }

@@ -33,8 +33,10 @@ struct GifImageSettings {
     int localPaletteBits = 0;  // 1 << bits entries
     std::uint8_t transparent = 0;
     SampleRgb transparentColor{};
-    int delay = 0;     // hundredths of a second
-    int disposal = 0;  // 0 unspecified, 1 none, 2 restore to background, 3 restore to previous
+    int delay = 0;  // hundredths of a second
+    // 0 unspecified, 1 none, 2 restore to background, 3 restore to previous;
+    // a file may hold the reserved 4 to 7, which are kept.
+    int disposal = 0;
 
     // n is the 1-based image number of the keys.
     void ReadDefaults(int n, HostReadSettingFn read, HostCookie cookie);

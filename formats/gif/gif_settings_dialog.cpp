@@ -40,7 +40,10 @@ SampleRgb ToSamples(COLORREF colour) {
 // Comments are bytes of no stated encoding: UTF-8 where they are valid
 // UTF-8, else taken as Latin-1, which older GIF files commonly hold.
 QString CommentText(const std::string& bytes, bool& latin1) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off at the end (a Latin-1 letter last) is an
+    // error, not the start of more text to come.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     latin1 = decoder.hasError();
     return latin1 ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text;
@@ -199,6 +202,8 @@ class CGifSettingsDialog final : public CDialog {
                 ui_.imageHeight, ui_.imageLeft,    ui_.imageTop,   ui_.delay};
     }
 
+    static int ShownDisposal(int disposal) { return std::clamp(disposal, 0, kMaxDisposal); }
+
     static void SetNumber(QLineEdit* edit, long long value) { SetEditText(edit, QString::number(value)); }
 
     // The record of image index, or an empty one when the record has none.
@@ -230,12 +235,16 @@ class CGifSettingsDialog final : public CDialog {
     // shown, when a field is out of its range.
     bool ReadValues() {
         Values read = values_;
-        const bool numbers = ReadNumberField(ui_.canvasWidth, 1, kMaxDimension, read.canvasWidth) &&
-                             ReadNumberField(ui_.canvasHeight, 1, kMaxDimension, read.canvasHeight) &&
+        // A loaded file may hold sizes past the fields' range (a GIF holds
+        // up to 65535): the size it holds passes.
+        const GifImageSettings& image = ImageRecord(shown_ >= 0 ? shown_ : firstImage_);
+        auto upTo = [](int held) { return std::max<long long>(kMaxDimension, held); };
+        const bool numbers = ReadNumberField(ui_.canvasWidth, 1, upTo(record_.width), read.canvasWidth) &&
+                             ReadNumberField(ui_.canvasHeight, 1, upTo(record_.height), read.canvasHeight) &&
                              ReadNumberField(ui_.imageCount, 1, maxImageCount_, read.imageCount) &&
                              ReadNumberField(ui_.loopCount, 0, INT_MAX, read.loopCount) &&
-                             ReadNumberField(ui_.imageWidth, 1, kMaxDimension, read.imageWidth) &&
-                             ReadNumberField(ui_.imageHeight, 1, kMaxDimension, read.imageHeight) &&
+                             ReadNumberField(ui_.imageWidth, 1, upTo(image.width), read.imageWidth) &&
+                             ReadNumberField(ui_.imageHeight, 1, upTo(image.height), read.imageHeight) &&
                              ReadNumberField(ui_.imageLeft, 0, kMaxDimension, read.imageLeft) &&
                              ReadNumberField(ui_.imageTop, 0, kMaxDimension, read.imageTop) &&
                              ReadNumberField(ui_.delay, 0, kMaxDelay, read.delay);
@@ -247,7 +256,10 @@ class CGifSettingsDialog final : public CDialog {
         const QString comments = ui_.comments->toPlainText();
         if (comments != shownComments_) read.comments = CommentBytes(comments, commentsLatin1_);
         read.quantizerIndex = ui_.quantizer->currentIndex();
-        if (read.typeIndex == kGif89a && read.imageCount > 1 &&
+        // A loaded animation that loops for ever, or has no loop count, shows
+        // 0 and keeps it.
+        const bool keptZero = read.loopCount == 0 && record_.loopCount == 0;
+        if (read.typeIndex == kGif89a && read.imageCount > 1 && !keptZero &&
             !ReadNumberField(ui_.loopCount, 1, kMaxLoopCount, read.loopCount))
             return false;
         values_ = std::move(read);
@@ -349,7 +361,10 @@ class CGifSettingsDialog final : public CDialog {
         image.hasLocalPalette = ui_.localPalette->isChecked() ? 1 : 0;
         image.transparent = ui_.transparent->isChecked() ? 1 : 0;
         image.localPaletteBits = ui_.localPaletteSize->currentIndex() + 1;
-        image.disposal = std::clamp(ui_.disposal->currentIndex(), 0, kMaxDisposal);
+        // A reserved method read from a file shows as the last item and
+        // stays as it is unless another item is chosen.
+        const int disposal = ui_.disposal->currentIndex();
+        if (disposal != ShownDisposal(image.disposal)) image.disposal = std::clamp(disposal, 0, kMaxDisposal);
         image.transparentColor = ToSamples(transparent_.faceColor);
         return true;
     }
@@ -369,7 +384,7 @@ class CGifSettingsDialog final : public CDialog {
         // Values outside the lists (a released palette, a reserved disposal)
         // show as the nearest item.
         ui_.localPaletteSize->setCurrentIndex(EffectiveBits(image.localPaletteBits) - 1);
-        ui_.disposal->setCurrentIndex(std::clamp(image.disposal, 0, kMaxDisposal));
+        ui_.disposal->setCurrentIndex(ShownDisposal(image.disposal));
         transparent_.faceColor = ToColorRef(image.transparentColor);
         transparent_.update();
         EnableLocalGroup();

@@ -124,8 +124,8 @@ class RecordWriter {
         const GifImageSettings& record = settings_.images[i];
         const bool transparent = record.transparent != 0;
         const int delay = std::clamp(record.delay, 0, kMaxDelay);
-        const auto disposal =
-            static_cast<std::uint8_t>(std::clamp(record.disposal, 0, kMaxDisposal) & kDisposalMask);
+        // A reserved method read from a file goes back as it came.
+        const auto disposal = static_cast<std::uint8_t>(std::clamp<int>(record.disposal, 0, kDisposalMask));
         const std::uint8_t block[kControlBlockBytes] = {
             static_cast<std::uint8_t>((disposal << kDisposalShift) | (transparent ? kTransparentFlag : 0)),
             Low(delay), High(delay),
@@ -199,17 +199,15 @@ class RecordWriter {
 
 int CheckWritable(const GifData& data) {
     const GifSettings& settings = data.settings;
-    if (settings.imageCount > kMaxFileImages) return Fail("Too many images for a GIF file");
     if (settings.width > kMaxFileDimension || settings.height > kMaxFileDimension)
         return Fail("Canvas too large for a GIF file");
     for (std::size_t i = 0; i < data.images.size(); ++i) {
         const GifImage& image = data.images[i];
         const GifImageSettings& record = settings.images[i];
-        if (image.relaxed) return Fail("Image data has been released");
-        const long long right = static_cast<long long>(record.left) + image.PixelWidth(record);
-        const long long bottom = static_cast<long long>(record.top) + image.PixelHeight(record);
-        if (record.left < 0 || record.top < 0 || right > kMaxFileDimension || bottom > kMaxFileDimension)
-            return Fail("Image too large for a GIF file");
+        if (image.relaxed) return Fail(kReleasedImageMessage);
+        if (!WithinFileEdge(record.left, image.PixelWidth(record)) ||
+            !WithinFileEdge(record.top, image.PixelHeight(record)))
+            return Fail(kTooLargeForFileMessage);
     }
     return 1;
 }

@@ -7,8 +7,8 @@
 
 namespace qorv::gif {
 
-// What the writer refuses before it writes a byte: more images or larger
-// sizes than a GIF's fields hold, or an image whose pixels were released.
+// What the writer refuses before it writes a byte: larger sizes than a GIF's
+// fields hold, or an image whose pixels were released.
 // 1, or -1 with the last message set.
 int CheckWritable(const GifData& data);
 

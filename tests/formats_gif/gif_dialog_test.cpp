@@ -1,9 +1,11 @@
 // The GIF settings dialog, driven through the plug-in's exports by control
 // id while it runs modally.
 #include "gif_test_support.h"
+#include "host/core/document.h"
 #include "tests/support/plane_samples.h"
 
 #include <qorv/sample.h>
+#include <sys/resource.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +36,13 @@ class ChoosingUi : public host::HostUi {
         return true;
     }
 };
+
+// The most memory the program has held, as the limit tests measure it.
+long PeakKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class GifDialogTest : public GifPluginTest {
   protected:
@@ -119,9 +128,10 @@ class GifDialogTest : public GifPluginTest {
         QApplication::setActiveWindow(&dialog);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
-    // Accepts the validation message that the next click raises.
-    static void AcceptNextMessage(bool& seen) {
-        QTimer::singleShot(0, [&seen] {
+    // Accepts the validation message that the next click raises; notes none
+    // when the click closes the dialog without one.
+    static void AcceptNextMessage(QWidget& dialog, bool& seen) {
+        QTimer::singleShot(0, &dialog, [&seen] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             seen = box != nullptr;
             if (box != nullptr) box->accept();
@@ -246,7 +256,7 @@ TEST_F(GifDialogTest, ALoopCountOfZeroIsRefusedOnlyForAnAnimation) {
     bool refused = false;
     EditDefaults([&](QWidget& dialog) {
         Type(dialog, kIdLoop, "0");
-        AcceptNextMessage(refused);
+        AcceptNextMessage(dialog, refused);
         Click(dialog, 1);
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         Choose(dialog, 10606, 0);  // GIF87a
@@ -355,7 +365,7 @@ TEST_F(GifDialogTest, TheSaveDialogsImageCountMayLowerTheImagesWritten) {
                                   [&](QWidget& dialog) {
                                       // A fourth image would have no pixels.
                                       Type(dialog, kIdImageCount, "4");
-                                      AcceptNextMessage(refused);
+                                      AcceptNextMessage(dialog, refused);
                                       Leave(dialog);
                                       Reactivate(dialog);
                                       EXPECT_EQ(QApplication::focusWidget(), &Find(dialog, kIdImageCount))
@@ -485,6 +495,11 @@ TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {
          latin1 + "!\xe8"},
         {"Latin-1 edited past Latin-1", false, latin1, QStringLiteral("caf\u00e9 \u00a9 2024"),
          QStringLiteral("\u20ac"), "caf\xc3\xa9 \xc2\xa9 2024\xe2\x82\xac"},
+        // A stateful decoder holds a last byte of 0xE9 back as the start of
+        // a sequence to come.
+        {"Latin-1 letter last", false, "caf\xe9", QStringLiteral("caf\u00e9"), {}, "caf\xe9"},
+        {"Latin-1 letter last, edited", true, "caf\xe9", QStringLiteral("caf\u00e9"), QStringLiteral("!"),
+         "caf\xe9!"},
         {"UTF-8", false, utf8, QStringLiteral("na\u00efve"), {}, utf8},
         {"UTF-8 edited", false, utf8, QStringLiteral("na\u00efve"), QStringLiteral("\u00e9"),
          utf8 + "\xc3\xa9"},
@@ -527,6 +542,234 @@ TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {
         ASSERT_EQ(out.comments.size(), 1u);
         EXPECT_EQ(out.comments[0], std::vector<std::string>{test.written});
     }
+}
+
+// A reserved disposal method read from a file shows as the last item and
+// goes back as read through the save dialog, on the plug-in's road and on
+// QorvStudio's, unless another item is chosen.
+TEST_F(GifDialogTest, AReservedDisposalMethodStaysThroughTheSaveDialog) {
+    Fixture fixture;
+    fixture.width = fixture.height = 2;
+    FixtureImage image;
+    image.width = image.height = 2;
+    image.palette = PatternPalette(2);
+    image.indices = {0, 1, 1, 0};
+    fixture.images = {image, image, image};
+    fixture.images[0].control = {5 << 2, 0, 0, 0};
+    fixture.images[1].control = {6 << 2, 0, 0, 0};
+    fixture.images[2].control = {7 << 2, 0, 0, 0};
+    WriteFixture(File("in.gif"), fixture);
+    // The first image is shown and stored twice, the second chosen anew.
+    auto answers = [](QWidget& dialog) {
+        EXPECT_EQ(Find<QComboBox>(dialog, kIdDisposal).currentText(), "Restore to Previous");
+        Choose(dialog, kIdImageList, 1);
+        Choose(dialog, kIdDisposal, 1);
+        Choose(dialog, kIdImageList, 0);
+        Click(dialog, 1);
+    };
+    for (const bool studio : {false, true}) {
+        SCOPED_TRACE(studio ? "QorvStudio's road" : "the plug-in's road");
+        const auto out = File(studio ? "studio.gif" : "direct.gif");
+        if (studio) {
+            const auto document = host::Document::Load(plugin, File("in.gif").string());
+            ASSERT_NE(document, nullptr);
+            WithDialog(
+                [&] { return document->Save(plugin, out.string(), nullptr) == host::Outcome::Done ? 1 : 0; },
+                answers);
+        } else {
+            const int doc = Load(File("in.gif"));
+            ASSERT_EQ(
+                WithDialog(
+                    [&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                    answers),
+                1);
+            ASSERT_EQ(Save(doc, out), 1) << Message();
+        }
+        const SlurpedGif saved = Slurp(out);
+        ASSERT_EQ(saved.images.size(), 3u);
+        EXPECT_EQ(saved.images[0].disposal, 5);
+        EXPECT_EQ(saved.images[1].disposal, 1) << "the item chosen";
+        EXPECT_EQ(saved.images[2].disposal, 7) << "never shown";
+    }
+}
+
+// On QorvStudio's road the pixels that a file shows transparent stay
+// transparent, in the first frame and a later one, whatever the save
+// dialog answers: here another quantizer and a table of four entries, which
+// the transparent entry shares with three opaque colours, one of them the
+// black that the transparent entry has too.
+TEST_F(GifDialogTest, TransparentPixelsStayWhateverTheSaveAnswers) {
+    constexpr std::uint8_t kClear = 3;
+    FixtureImage image;
+    image.width = 6;
+    image.height = 5;
+    image.palette = {{200, 0, 0}, {0, 0, 0}, {0, 200, 0}, {0, 0, 0}};
+    for (int pixel = 0; pixel < 30; ++pixel)
+        image.indices.push_back(static_cast<std::uint8_t>(pixel % 5 == 0 ? kClear : pixel % 3));
+    image.control = {1, 0, 0, kClear};
+    Fixture fixture;
+    fixture.width = 6;
+    fixture.height = 5;
+    fixture.images = {image, image};
+    WriteFixture(File("in.gif"), fixture);
+    const auto document = host::Document::Load(plugin, File("in.gif").string());
+    ASSERT_NE(document, nullptr);
+    const int saved = WithDialog(
+        [&] {
+            return document->Save(plugin, File("out.gif").string(), nullptr) == host::Outcome::Done ? 1 : 0;
+        },
+        [](QWidget& dialog) {
+            QComboBox& quantizers = Find<QComboBox>(dialog, 10607);
+            Choose(dialog, 10607, quantizers.findText(QStringLiteral("Median Cut")));
+            for (int shown = 0; shown < 2; ++shown) {
+                Choose(dialog, kIdImageList, shown);
+                Choose(dialog, 10647, 1);  // 4 entries
+            }
+            Click(dialog, 1);
+        });
+    ASSERT_EQ(saved, 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_EQ(out.images.size(), 2u);
+    for (const SlurpedGif::Image& frame : out.images) {
+        EXPECT_EQ(frame.localColours, 4);
+        ASSERT_GE(frame.transparentIndex, 0);
+        for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel)
+            EXPECT_EQ(frame.indices[pixel] == frame.transparentIndex, image.indices[pixel] == kClear)
+                << pixel;
+    }
+}
+
+// A loaded animation without a loop count, or one that loops for ever,
+// shows 0 in the save dialog, which takes it as it is.
+TEST_F(GifDialogTest, AnAnimationsLoopCountOfZeroPassesTheSaveDialog) {
+    for (const int loop : {-1, 0}) {
+        SCOPED_TRACE(loop);
+        Fixture fixture;
+        fixture.width = fixture.height = 2;
+        fixture.loopCount = loop;
+        FixtureImage image;
+        image.width = image.height = 2;
+        image.palette = PatternPalette(2);
+        image.indices = {0, 1, 1, 0};
+        fixture.images = {image, image};
+        WriteFixture(File("in.gif"), fixture);
+        const int doc = Load(File("in.gif"));
+        bool refused = false;
+        const int result =
+            WithDialog([&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                       [&](QWidget& dialog) {
+                           EXPECT_EQ(Text(dialog, kIdLoop), "0");
+                           AcceptNextMessage(dialog, refused);
+                           Click(dialog, 1);
+                       });
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(result, 1);
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        EXPECT_EQ(Slurp(File("out.gif")).loopCount, loop);
+    }
+}
+
+// The images that the properties dialog sizes or adds count together
+// against the pixel limit, as when a document is made: answers past it,
+// given or cancelled, leave the document as it was.
+TEST_F(GifDialogTest, ThePropertiesKeepTheImagesTogetherWithinThePixelLimit) {
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    auto properties = [&] { return Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, doc, 0); };
+    // Three images of 2^28 pixels each: each one alone is within the limit.
+    int result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "3");
+        Leave(dialog);
+        for (int image = 0; image < 3; ++image) {
+            Choose(dialog, kIdImageList, image);
+            Type(dialog, 10624, "16384");
+            Type(dialog, 10626, "16384");
+        }
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
+    // The pixels that the document holds take memory when they are asked
+    // for, whatever plane the host hands over (here one it refuses).
+    const long before = PeakKilobytes();
+    for (int image = 0; image < ImageCount(doc); ++image) {
+        host::Plane none(host::PlaneKind::Colour, 0, 0);
+        Export<DllGetImageDataFn>("dllGetImageData")(doc, image, nullptr, none.handle(), nullptr);
+    }
+    constexpr long kMostGrowthKilobytes = 64 * 1024;
+    EXPECT_LT(PeakKilobytes() - before, kMostGrowthKilobytes);
+    // Images of the stored defaults, added and then cancelled.
+    result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "2000");
+        Leave(dialog);
+        Click(dialog, 2);
+    });
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(ImageCount(doc), 1);
+    int width = 0, height = 0, grey = 0, alpha = 0;
+    ASSERT_EQ(Export<DllGetImageInfoFn>("dllGetImageInfo")(doc, 0, &width, &height, &grey, &alpha), 1);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    // Within the limit together, the answers stand.
+    result = WithDialog(properties, [](QWidget& dialog) {
+        Type(dialog, kIdImageCount, "2");
+        Leave(dialog);
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ImageCount(doc), 2);
+}
+
+// A file may hold sizes past the dialog's fields (a GIF holds up to
+// 65535): they pass the save dialog as they are.  Answers that would make
+// an image end past what a file holds, in the properties or remembered
+// from another document, are refused when they are given and change
+// nothing.
+TEST_F(GifDialogTest, SizesAFileHoldsPassAndAnswersPastItsEdgeAreRefused) {
+    Fixture fixture;
+    fixture.width = 40000;
+    fixture.height = 1;
+    FixtureImage image;
+    image.width = 40000;
+    image.height = 1;
+    image.palette = PatternPalette(2);
+    image.indices.assign(40000, 1);
+    fixture.images = {image};
+    WriteFixture(File("wide.gif"), fixture);
+    auto preSave = Export<DllPreSaveImageFileFn>("dllPreSaveImageFile");
+    const int wide = Load(File("wide.gif"));
+    ASSERT_GT(wide, 0) << Message();
+    bool refused = false;
+    EXPECT_EQ(WithDialog([&] { return preSave(nullptr, wide, 0); },
+                         [&](QWidget& dialog) {
+                             AcceptNextMessage(dialog, refused);
+                             Click(dialog, 1);
+                         }),
+              1);
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(Save(wide, File("out.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("out.gif")).width, 40000);
+
+    const int small = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(small, 1), 1);
+    ASSERT_EQ(Put(small, 0, Pattern(4, 4, 4)), 1) << Message();
+    EXPECT_EQ(WithDialog([&] { return preSave(nullptr, small, 0); },
+                         [](QWidget& dialog) {
+                             Type(dialog, 10628, "30000");
+                             Click(dialog, 1);
+                         }),
+              1);
+    EXPECT_EQ(preSave(nullptr, wide, 1), -1);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    EXPECT_EQ(WithDialog([&] { return Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, wide, 0); },
+                         [](QWidget& dialog) {
+                             Type(dialog, 10628, "30000");
+                             Click(dialog, 1);
+                         }),
+              -1);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    ASSERT_EQ(Save(wide, File("out.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("out.gif")).images.at(0).left, 0);
 }
 
 TEST_F(GifDialogTest, ANewDocumentTakesTheDialogsAnswers) {

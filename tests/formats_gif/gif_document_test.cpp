@@ -81,16 +81,21 @@ TEST_F(GifDocumentTest, ControlBlockFlagsAndOutOfRangeValuesAreSafe) {
     fixture.images = {SmallImage(4, 4, 1), SmallImage(4, 4, 2), SmallImage(4, 4, 3)};
     fixture.images[0].control = {(7 << 2) | 0, 0, 0, 3};  // reserved disposal, index without its flag
     fixture.images[1].control = {1, 0, 0, 200};           // transparent index past the palette
+    fixture.images[2].control = {4 << 2, 0, 0, 0};        // the first reserved disposal
     WriteFixture(File("in.gif"), fixture);
     const int doc = Load(File("in.gif"));
     ASSERT_GT(doc, 0) << Message();
     ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
     const SlurpedGif out = Slurp(File("out.gif"));
     ASSERT_EQ(out.images.size(), 3u);
-    EXPECT_EQ(out.images[0].disposal, 3) << "clamped to the last method";
+    EXPECT_EQ(out.images[0].disposal, 7) << "a reserved method goes back as read";
+    EXPECT_EQ(out.images[2].disposal, 4);
     EXPECT_EQ(out.images[0].transparentIndex, -1);
-    EXPECT_EQ(out.images[1].transparentIndex, -1) << "an index found in no palette";
-    EXPECT_EQ(out.background, 0) << "a background outside the table reads as black";
+    EXPECT_EQ(out.images[1].transparentIndex, -1) << "an index past the table that no pixel holds";
+    EXPECT_EQ(out.images[1].localColours, 4) << "the table stays as it was";
+    // A background outside the table reads as black, which takes an entry
+    // that no pixel uses.
+    EXPECT_EQ(out.globalTable.at(static_cast<std::size_t>(out.background)), (Rgb{0, 0, 0}));
 }
 
 TEST_F(GifDocumentTest, IndicesPastThePaletteShowAndSaveAsBlack) {
@@ -180,6 +185,51 @@ TEST_F(GifDocumentTest, TheFilesTransparentEntryStaysOnItsPixels) {
         EXPECT_EQ(clearOut, clearIn);
         EXPECT_EQ(std::count(clearOut.begin(), clearOut.end(), true), 27);
         EXPECT_EQ(saved.colours, Pixels(doc, 0).pixels) << "the colours stay";
+    }
+}
+
+// Tools that save bytes (gifsicle among them) give a transparent index past
+// the colour table, and decoders show the pixels that hold it transparent:
+// they stay transparent, and keep their entry apart from the opaque black
+// that the host shows for both.
+TEST_F(GifDocumentTest, ATransparentIndexPastTheTableStaysOnItsPixels) {
+    constexpr std::uint8_t kClear = 2;
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "own table" : "global table");
+        FixtureImage image;
+        image.width = 8;
+        image.height = 6;
+        // Two entries only: index 2 still fits the smallest code size.
+        const std::vector<Rgb> table = {{200, 0, 0}, {0, 0, 0}};
+        for (int pixel = 0; pixel < 48; ++pixel)
+            image.indices.push_back(pixel % 3 == 0 ? kClear : static_cast<std::uint8_t>(pixel % 2));
+        image.control = {1, 0, 0, kClear};
+        Fixture fixture;
+        fixture.width = 8;
+        fixture.height = 6;
+        (local ? image.palette : fixture.globalPalette) = table;
+        fixture.images = {image, image};
+        fixture.images[0].control.clear();  // the second frame only
+        WriteFixture(File("in.gif"), fixture);
+        ASSERT_EQ(Slurp(File("in.gif")).images[1].indices, image.indices) << "the fixture holds index 2";
+
+        const int doc = Load(File("in.gif"));
+        ASSERT_GT(doc, 0) << Message();
+        EXPECT_EQ(Pixels(doc, 1).at(0, 0), (Rgb{0, 0, 0})) << "shown as the black past the table";
+        ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+        const SlurpedGif out = Slurp(File("out.gif"));
+        ASSERT_EQ(out.images.size(), 2u);
+        const SlurpedGif::Image& saved = out.images[1];
+        ASSERT_GE(saved.transparentIndex, 0);
+        int clear = 0;
+        for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel) {
+            EXPECT_EQ(saved.indices[pixel] == saved.transparentIndex, image.indices[pixel] == kClear)
+                << pixel;
+            clear += saved.indices[pixel] == saved.transparentIndex ? 1 : 0;
+        }
+        EXPECT_EQ(clear, 16);
+        EXPECT_EQ(out.images[0].transparentIndex, -1);
+        EXPECT_EQ(saved.colours, Pixels(doc, 1).pixels) << "the colours stay";
     }
 }
 
@@ -295,6 +345,34 @@ TEST_F(GifDocumentTest, ADocumentFilledByPutImageStartsFromTheDefaults) {
     EXPECT_EQ(out.images[1].colours, second.pixels);
 }
 
+// A picture put afresh with a transparent colour is transparent exactly
+// where it shows that colour: a colour next to it that the quantizer would
+// merge with it stays opaque.
+TEST_F(GifDocumentTest, APutPictureIsTransparentWhereItShowsTheTransparentColour) {
+    constexpr Rgb kClear{10, 20, 30}, kNear{10, 20, 31};
+    SetDefault("DefTransp-Image-1", "1");
+    for (int channel = 0; channel < 3; ++channel)
+        SetDefault(std::string("DefTranspClr") + "RGB"[channel] + "-Image-1",
+                   std::to_string(kClear[channel] * 0x01010101u));
+    // More colours than the table holds, so that the rare ones are merged.
+    Picture picture = Pattern(40, 40, 1000, 1);
+    for (int x = 0; x < 40; ++x) {
+        picture.at(x, 0) = kClear;
+        picture.at(x, 1) = kClear;
+    }
+    picture.at(5, 5) = kNear;
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    ASSERT_EQ(Put(doc, 0, picture), 1) << Message();
+    ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_EQ(out.images.size(), 1u);
+    const SlurpedGif::Image& saved = out.images[0];
+    ASSERT_GE(saved.transparentIndex, 0);
+    for (std::size_t pixel = 0; pixel < picture.pixels.size(); ++pixel)
+        ASSERT_EQ(saved.indices[pixel] == saved.transparentIndex, picture.pixels[pixel] == kClear) << pixel;
+}
+
 TEST_F(GifDocumentTest, ImagesWithoutTheirOwnPaletteShareAGlobalTableOfTheirColours) {
     SetDefault("DefLocalPal-Image-1", "0");
     SetDefault("DefLocalPal-Image-2", "0");
@@ -336,6 +414,44 @@ TEST_F(GifDocumentTest, BackgroundIndexIsTheNearestEntry) {
     const int doc = Load(File("in.gif"));
     ASSERT_EQ(Save(doc, File("out.gif")), 1);
     EXPECT_EQ(Slurp(File("out.gif")).background, 5);
+}
+
+// A global table that the quantizer fills afresh keeps the background
+// colour in an entry that no pixel uses, rather than naming the nearest.
+TEST_F(GifDocumentTest, AReducedGlobalTableKeepsTheBackgroundColour) {
+    SetDefault("DefGlobalPal", "1");
+    SetDefault("DefGlobalPalSize", "4");  // 16 entries: the 256 that PutImage gave are reduced again
+    SetDefault("DefLocalPal-Image-1", "0");
+    for (const char* key : {"DefBGClrR", "DefBGClrG", "DefBGClrB"})
+        SetDefault(key, "-1");  // white, which the picture lacks
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    const Picture picture = Pattern(10, 10, 6, 1);
+    ASSERT_EQ(Put(doc, 0, picture), 1) << Message();
+    ASSERT_EQ(Save(doc, File("out.gif")), 1) << Message();
+    const SlurpedGif out = Slurp(File("out.gif"));
+    ASSERT_EQ(out.globalTable.size(), 16u);
+    EXPECT_EQ(out.globalTable[static_cast<std::size_t>(out.background)], (Rgb{255, 255, 255}));
+    EXPECT_EQ(out.images[0].colours, picture.pixels);
+}
+
+// The host that hands GetImageData a plane after RelaxImageData gets a
+// failure and its reason, whatever the plane's size.
+TEST_F(GifDocumentTest, ReleasedPixelsAreNotHandedOut) {
+    Fixture fixture;
+    fixture.width = 3;
+    fixture.height = 2;
+    fixture.images = {SmallImage(3, 2, 0)};
+    WriteFixture(File("in.gif"), fixture);
+    const int doc = Load(File("in.gif"));
+    ASSERT_GT(doc, 0) << Message();
+    ASSERT_EQ(Export<DllRelaxImageDataFn>("dllRelaxImageData")(doc, 0), 1);
+    for (const auto& [width, height] : {std::pair{3, 2}, std::pair{0, 0}}) {
+        host::Plane colour(host::PlaneKind::Colour, width, height);
+        EXPECT_EQ(Export<DllGetImageDataFn>("dllGetImageData")(doc, 0, nullptr, colour.handle(), nullptr), 0)
+            << width << " x " << height;
+        EXPECT_EQ(Message(), "Image data has been released");
+    }
 }
 
 TEST_F(GifDocumentTest, LoadedImagesArePutAgainAtFullQuality) {
@@ -399,8 +515,8 @@ TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     expectRefused(relaxed, "released pixels");
     EXPECT_EQ(Message(), "Image data has been released");
 
-    // As many images as a file may hold, of the default size, pass the
-    // pixel limit; of one pixel each they load, and the save refuses them.
+    // So many images of the default size pass the pixel limit; of one pixel
+    // each they load, and what loads saves: a GIF counts no images.
     const int many = NewDocument();
     EXPECT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(many, 65536), 0);
     EXPECT_NE(Message().find("pixels"), std::string::npos) << Message();
@@ -409,13 +525,22 @@ TEST_F(GifDocumentTest, WhatAGifCannotHoldFailsTheSaveAndKeepsTheOldFile) {
     tiny.globalPalette = {{0, 0, 0}, {255, 255, 255}};
     tiny.images.assign(65536, FixtureImage{0, 0, 1, 1, false, {}, {1}, {}});
     WriteFixture(File("many.gif"), tiny);
-    expectRefused(Load(File("many.gif")), "65536 images");
+    ASSERT_EQ(Save(Load(File("many.gif")), File("many-again.gif")), 1) << Message();
+    EXPECT_EQ(ImageCount(Load(File("many-again.gif"))), 65536);
     std::filesystem::remove(File("many.gif"));
+    std::filesystem::remove(File("many-again.gif"));
 
+    // An image that would end past what a file holds is refused when it is
+    // put, where the image will stand.
     const int wide = NewDocument();
+    SetDefault("DefXOffs-Image-1", "100");
     ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(wide, 1), 1);
-    ASSERT_EQ(Put(wide, 0, Pattern(65536, 1, 2)), 1);
-    expectRefused(wide, "65536 wide");
+    EXPECT_EQ(Put(wide, 0, Pattern(65500, 1, 2)), 0);
+    EXPECT_EQ(Message(), "Image too large for a GIF file");
+    EXPECT_EQ(Put(wide, 0, Pattern(65435, 1, 2)), 1) << Message();
+    ASSERT_EQ(Save(wide, File("wide.gif")), 1) << Message();
+    EXPECT_EQ(Slurp(File("wide.gif")).images.at(0).left, 100);
+    std::filesystem::remove(File("wide.gif"));
 
     // A write that fails half-way, as on a full disk.
     const int doc = NewDocument();

@@ -2,6 +2,13 @@
 // gifsicle read what the plug-in writes with the right pixels, and the
 // plug-in reads what they write.
 #include "gif_test_support.h"
+#include "host/core/document.h"
+#include "tests/platform/qt_app.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -12,8 +19,82 @@
 namespace qorv::gif_test {
 namespace {
 
+// A user who answers each dialog with OK while it lives.  A validation
+// message that OK raises is noted and closed, and the dialog then
+// cancelled, so that answers the dialog refuses fail a test, not hang it.
+class DialogUser {
+  public:
+    DialogUser() { Next(); }
+    DialogUser(const DialogUser&) = delete;
+    DialogUser& operator=(const DialogUser&) = delete;
+
+    const std::vector<std::string>& titles() const { return titles_; }
+    const std::vector<std::string>& refusals() const { return refusals_; }
+
+  private:
+    static constexpr int kPollMilliseconds = 10;
+
+    void Next() {
+        QTimer::singleShot(kPollMilliseconds, &context_, [this] { Answer(); });
+    }
+    void Answer() {
+        // First: the message that OK may raise runs an event loop of its own.
+        Next();
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
+            refusals_.push_back(message->text().toStdString());
+            message->accept();
+            return;
+        }
+        titles_.push_back(dialog->windowTitle().toStdString());
+        if (refusals_.empty())
+            dialog->accept();
+        else
+            dialog->reject();
+    }
+
+    QObject context_;
+    std::vector<std::string> titles_;
+    std::vector<std::string> refusals_;
+};
+
+// The roads by which a file is saved again: the plug-in's own (one document
+// loaded and saved); a host's that reads every image and hands it back as
+// it is, leaving the plug-in its pixels; and QorvStudio's, which reads every
+// image and lets the plug-in release it, then hands the images back, asks
+// the save options and saves.
+enum class Road { Direct, HandedBack, Studio };
+
 class GifInteropTest : public GifPluginTest {
   protected:
+    // The save dialog of QorvStudio's road needs an application.
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+
+    void SaveAgain(Road road, const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (road != Road::Studio) {
+            const int doc = Load(from);
+            ASSERT_GT(doc, 0) << Message();
+            for (int index = 0; road == Road::HandedBack && index < ImageCount(doc); ++index)
+                ASSERT_EQ(Put(doc, index, Pixels(doc, index)), 1) << Message();
+            ASSERT_EQ(Save(doc, to), 1) << Message();
+            return;
+        }
+        const std::unique_ptr<host::Document> document = host::Document::Load(plugin, from.string());
+        ASSERT_NE(document, nullptr);
+        DialogUser user;
+        const host::Outcome outcome = document->Save(plugin, to.string(), nullptr);
+        EXPECT_EQ(user.refusals(), std::vector<std::string>{}) << "the save dialog took its own answers";
+        ASSERT_EQ(outcome, host::Outcome::Done) << Message();
+        EXPECT_EQ(user.titles().front(), "Save GIF File");
+        // A plain Save afterwards hands the images over again and takes the
+        // remembered answers: the same file.
+        const std::vector<std::uint8_t> first = ReadBytes(to);
+        ASSERT_EQ(document->Save(plugin, to.string(), nullptr, host::SaveOptions::Remembered),
+                  host::Outcome::Done)
+            << Message();
+        EXPECT_EQ(ReadBytes(to), first) << "saved again";
+    }
     // The raw RGB bytes ImageMagick decodes from frame index of a file: the
     // frame's own pixels, not composited.
     std::vector<std::uint8_t> MagickFrame(const std::filesystem::path& gif, int index,
@@ -158,6 +239,97 @@ TEST_F(GifInteropTest, ALoadAndASaveKeepTheTransparentPixelsOfAPaddedPalette) {
         EXPECT_EQ(pillow[pixel * 4 + 3], alpha) << pixel;
     }
     EXPECT_NE(GifsicleInfo(saved).find("transparent 2"), std::string::npos) << GifsicleInfo(saved);
+}
+
+// The frames that the tools write for the transparency tests: in frame f,
+// pixel i is transparent where (i + f) % 4 is 0, red where it is 1, and
+// opaque black elsewhere, which the transparent entry's colour shares.
+constexpr int kClearSide = 8;
+std::vector<std::uint8_t> ClearFrameRgba(int frame) {
+    std::vector<std::uint8_t> rgba;
+    for (int pixel = 0; pixel < kClearSide * kClearSide; ++pixel) {
+        const int kind = (pixel + frame) % 4;
+        const std::uint8_t red = kind == 1 ? 200 : 0;
+        rgba.insert(rgba.end(), {red, 0, 0, static_cast<std::uint8_t>(kind == 0 ? 0 : 255)});
+    }
+    return rgba;
+}
+
+// How many pixels differ in what they show: their alpha, or for opaque
+// pixels their colour.
+int ShownDifferences(const std::vector<std::uint8_t>& expected, const std::vector<std::uint8_t>& actual) {
+    if (expected.size() != actual.size()) return -1;
+    int differences = 0;
+    for (std::size_t pixel = 0; pixel + 3 < expected.size(); pixel += 4) {
+        const bool alpha = expected[pixel + 3] != actual[pixel + 3];
+        const bool colour =
+            expected[pixel + 3] != 0 && !std::equal(&expected[pixel], &expected[pixel + 3], &actual[pixel]);
+        differences += alpha || colour ? 1 : 0;
+    }
+    return differences;
+}
+
+int Transparent(const std::vector<std::uint8_t>& rgba) {
+    int count = 0;
+    for (std::size_t pixel = 3; pixel < rgba.size(); pixel += 4)
+        count += rgba[pixel] == 0 ? 1 : 0;
+    return count;
+}
+
+// Files of Pillow, ImageMagick and gifsicle, the first frame and the
+// second of an animation, and gifsicle's transparent index past a table of
+// two entries: saved again on every road, the tools see the same pixels
+// transparent, and the same colours, as in the file they wrote.
+TEST_F(GifInteropTest, EveryRoadKeepsWhatTheToolsShowTransparent) {
+    for (int frame = 0; frame < 2; ++frame)
+        WriteBytes(File("frame" + std::to_string(frame) + ".rgba"), ClearFrameRgba(frame));
+    const std::string raw = "convert -size 8x8 -depth 8 rgba:" + Quote(File("frame0.rgba"));
+    const std::string rawSecond = " rgba:" + Quote(File("frame1.rgba"));
+    struct Source {
+        const char* name;
+        std::string command;  // writes the file named last
+    };
+    const std::string pillow = std::string(GIF_TEST_PYTHON) + " " + Quote(kPillowScript) + " clear ";
+    const Source sources[] = {
+        {"pillow.gif", pillow + Quote(File("pillow.gif")) + " 8 8 1"},
+        {"pillow-anim.gif", pillow + Quote(File("pillow-anim.gif")) + " 8 8 2"},
+        {"magick.gif", raw + " " + Quote(File("magick.gif"))},
+        {"magick-anim.gif", raw + rawSecond + " " + Quote(File("magick-anim.gif"))},
+        // A table of two entries with the transparent index 2.
+        {"gifsicle.gif", "gifsicle -O2 " + Quote(File("magick.gif")) + " -o " + Quote(File("gifsicle.gif"))},
+        {"gifsicle-anim.gif",
+         "gifsicle -O2 " + Quote(File("magick-anim.gif")) + " -o " + Quote(File("gifsicle-anim.gif"))},
+    };
+    for (const Source& source : sources)
+        ASSERT_EQ(RunCommand(source.command), 0) << source.name;
+    ASSERT_NE(GifsicleInfo(File("gifsicle.gif")).find("global color table [2]"), std::string::npos);
+
+    for (const Source& source : sources) {
+        const std::filesystem::path from = File(source.name);
+        const int frames = static_cast<int>(Slurp(from).images.size());
+        std::vector<std::vector<std::uint8_t>> pillowBefore, magickBefore;
+        for (int frame = 0; frame < frames; ++frame) {
+            pillowBefore.push_back(PillowFrame(from, frame));
+            magickBefore.push_back(MagickFrame(from, frame, "rgba"));
+        }
+        ASSERT_EQ(Transparent(pillowBefore[0]), 16) << source.name;
+        for (const Road road : {Road::Direct, Road::HandedBack, Road::Studio}) {
+            static constexpr const char* kRoadNames[] = {", direct", ", handed back", ", studio"};
+            const std::string what = std::string(source.name) + kRoadNames[static_cast<int>(road)];
+            SCOPED_TRACE(what);
+            const std::filesystem::path to = File("again.gif");
+            std::filesystem::remove(to);
+            SaveAgain(road, from, to);
+            EXPECT_EQ(RunCommand("gifdiff " + Quote(from) + " " + Quote(to)), 0)
+                << "gifsicle sees a difference";
+            for (int frame = 0; frame < frames; ++frame) {
+                EXPECT_EQ(ShownDifferences(pillowBefore[frame], PillowFrame(to, frame)), 0)
+                    << "Pillow, frame " << frame;
+                EXPECT_EQ(ShownDifferences(magickBefore[frame], MagickFrame(to, frame, "rgba")), 0)
+                    << "ImageMagick, frame " << frame;
+            }
+        }
+    }
 }
 
 TEST_F(GifInteropTest, ReadsWhatImageMagickWrites) {

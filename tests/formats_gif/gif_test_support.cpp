@@ -106,6 +106,10 @@ SlurpedGif Slurp(const std::filesystem::path& path) {
     result.height = gif->SHeight;
     result.background = gif->SBackGroundColor;
     result.globalColours = gif->SColorMap != nullptr ? gif->SColorMap->ColorCount : 0;
+    for (int entry = 0; entry < result.globalColours; ++entry) {
+        const GifColorType& colour = gif->SColorMap->Colors[entry];
+        result.globalTable.push_back({colour.Red, colour.Green, colour.Blue});
+    }
     // Comment and loop extensions, wherever giflib filed them.
     auto comments = [&](const ExtensionBlock* blocks, int count) {
         int current = 0;

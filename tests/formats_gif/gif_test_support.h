@@ -62,6 +62,7 @@ struct SlurpedGif {
     std::string version;
     int width = 0, height = 0, background = 0;
     int globalColours = 0;  // 0: no global table
+    std::vector<Rgb> globalTable;
     struct Image {
         int left, top, width, height;
         bool interlaced;

@@ -9,6 +9,10 @@ write GIF W H N  writes an N-frame animation of the test pattern with a global
 padded GIF W H   writes one W x H frame of the palette red, black, black (which
                  Pillow pads with black), entry 2 transparent: pixel 0 red,
                  pixel 1 opaque black, all others transparent
+clear GIF W H N  writes N frames of the palette red, black, black, entry 2
+                 transparent: pixel i of frame f is transparent where (i + f) % 4
+                 is 0, red where it is 1, opaque black elsewhere; the frames of
+                 an animation loop for ever
 """
 import os
 import sys
@@ -57,10 +61,25 @@ def padded(path, width, height):
     frame.save(path, transparency=2, optimize=False)
 
 
+def clear(path, width, height, count):
+    frames = []
+    for seed in range(count):
+        frame = Image.new("P", (width, height))
+        frame.putpalette([200, 0, 0, 0, 0, 0, 0, 0, 0])
+        frame.putdata([(2, 0, 1, 1)[(pixel + seed) % 4] for pixel in range(width * height)])
+        frames.append(frame)
+    # An animation loops for ever; a single frame has no loop.
+    loop = {"loop": 0} if count > 1 else {}
+    frames[0].save(path, save_all=True, append_images=frames[1:], transparency=2, optimize=False, duration=50,
+                   **loop)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "read":
         read(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "padded":
         padded(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif sys.argv[1] == "clear":
+        clear(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
     else:
         write(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
