@@ -399,12 +399,13 @@ bool MainWindow::OpenFiles() {
 bool MainWindow::OpenFile(const QString& path) {
     const std::string file = path.toStdString();
     try {
-        host::PluginLibrary* format = host::IdentifyFormat(host_, file);
+        std::string refusal;
+        host::PluginLibrary* format = host::IdentifyFormat(host_, file, &refusal);
         if (format == nullptr)
             throw host::DocumentFailure(
                 file,
                 QFileInfo::exists(path) ? "No format plug-in recognises the file" : "The file does not exist",
-                {});
+                refusal);
         std::unique_ptr<host::Document> document = host::Document::Load(*format, file);
         if (document == nullptr) return false;
         AddDocument(std::move(document), {});

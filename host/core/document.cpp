@@ -50,12 +50,16 @@ DocumentFailure::DocumentFailure(std::string file, std::string action, std::stri
       action_(std::move(action)),
       pluginMessage_(std::move(pluginMessage)) {}
 
-PluginLibrary* IdentifyFormat(const Host& host, const std::string& path) {
+PluginLibrary* IdentifyFormat(const Host& host, const std::string& path, std::string* refusal) {
+    if (refusal != nullptr) refusal->clear();
     for (PluginLibrary* format : host.PluginsOfKind(PluginKind::FileFormat)) {
         auto identify = format->Export<DllIdentifyImageFileFn>("dllIdentifyImageFile");
-        if (identify != nullptr && FormatDocument::MissingExport(*format) == nullptr &&
-            identify(path.c_str()) == 1)
+        if (identify == nullptr || FormatDocument::MissingExport(*format) != nullptr) continue;
+        if (identify(path.c_str()) == 1) {
+            if (refusal != nullptr) refusal->clear();
             return format;
+        }
+        if (refusal != nullptr && refusal->empty()) *refusal = format->LastMessage();
     }
     return nullptr;
 }

@@ -66,8 +66,11 @@ enum class Outcome { Done, Cancelled };
 // after a first one; Save As always asks).
 enum class SaveOptions { Ask, Remembered };
 
-// The format plug-in whose identification accepts the file, or null.
-PluginLibrary* IdentifyFormat(const Host& host, const std::string& path);
+// The format plug-in whose identification accepts the file, or null; then
+// `refusal`, when given, receives the words of the first format that said
+// why it refused the file (a pipe or a folder is no image file to any of
+// them), or stays empty.
+PluginLibrary* IdentifyFormat(const Host& host, const std::string& path, std::string* refusal = nullptr);
 
 class Document {
   public:

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,30 @@ std::string TwoFrameAnimation() {
     const std::string frame = "\x2c\0\0\0\0\1\0\1\0\0\x02\x02\x44\x01\0"s;
     return "GIF89a\1\0\1\0\x80\0\0"s + "\0\0\0\xff\xff\xff"s + "\x21\xff\x0bNETSCAPE2.0\x03\x01\x03\0\0"s +
            "\x21\xf9\x04\x04\x0a\0\0\0"s + frame + "\x21\xf9\x04\x04\x14\0\0\0"s + frame + "\x3b"s;
+}
+
+// What is no regular file is refused by every format at once, and the window
+// can say why: the first format's words come back from the identification.
+TEST(RealFormatsIdentifyTest, NoRegularFileIsRecognisedAndTheFormatsSayWhy) {
+    test::EnsureApplication();
+    Host host;  // the real formats alone: the test formats open what they are given
+    for (const char* name : {"Qorv_QRV", "Qorv_BMP", "Qorv_GIF"})
+        if (LoadRealPlugin(host, name) == nullptr) GTEST_SKIP() << name << " is not built";
+    TemporaryFolder folder;
+    const auto pipe = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        const char* words;
+    } cases[] = {{pipe, "pipe.bmp is a named pipe"}, {folder.path(), "is a folder"}};
+    for (const auto& c : cases) {
+        std::string refusal = "stale";
+        EXPECT_EQ(IdentifyFormat(host, c.path.string(), &refusal), nullptr) << c.path;
+        EXPECT_NE(refusal.find(c.words), std::string::npos) << refusal;
+    }
+    std::string refusal = "stale";
+    EXPECT_EQ(IdentifyFormat(host, (folder / "absent.bmp").string(), &refusal), nullptr);
+    EXPECT_EQ(refusal, "") << "a missing file is only missing";
 }
 
 TEST_F(RealFormatsTest, AnAnimationSavedAgainKeepsItsDelaysAndLoopCount) {
