@@ -227,10 +227,14 @@ TEST(ExprMachine, LoopLeavingMoreValuesThanTheStackHoldsFinishes) {
     // More passes than the stack may hold values, each leaving its body's
     // value and the loop test's 0: as a loop over every pixel of a large
     // image does.
-    ExprFunction program("(set s 0) (loop i 34000000 (inc s)) s");
-    program.SetTimeLimit(std::chrono::minutes(5));
-    EXPECT_EQ(program.Evaluate(), 34000000.0);
-    EXPECT_FALSE(program.HasEvaluationError()) << program.EvaluationError();
+    // A loop elsewhere that takes more than it leaves does not change that.
+    for (const char* text : {"(set s 0) (loop i 34000000 (inc s)) s",
+                             "(loop k 3 (set a (set b (set c 0)))) (set s 0) (loop i 34000000 (inc s)) s"}) {
+        ExprFunction program(text);
+        program.SetTimeLimit(std::chrono::minutes(5));
+        EXPECT_EQ(program.Evaluate(), 34000000.0) << text;
+        EXPECT_FALSE(program.HasEvaluationError()) << text << ": " << program.EvaluationError();
+    }
 }
 
 TEST(ExprMachine, RunawayStackIsAbandonedWithAnError) {

@@ -68,9 +68,10 @@ class ExprCode {
     const std::vector<Step>& Steps() const { return steps_; }
     // How many values the steps from the given one on can take from the
     // stack at most, the read of the result included; kUnbounded when a loop
-    // of them may take ever more.  Values below those are never read again.
-    // Worked out for all steps at the first call after a build: only a run
-    // that fills its stack asks, so most programs never pay for it.
+    // of them may take ever more, or when they may take more than the stack
+    // holds.  Values below those are never read again.  Worked out for all
+    // steps at the first call after a build: only a run that fills its stack
+    // asks, so most programs never pay for it.
     std::int32_t Reach(std::size_t step) const;
     static constexpr std::int32_t kUnbounded = -1;
     // The reach of the end, where the value on top is read.
