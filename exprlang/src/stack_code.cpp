@@ -63,6 +63,8 @@ void ExprCode::BuildStackForm(const std::vector<ExprInstruction>& instructions) 
                 break;
             case ExprOperation::Call:
                 step.op = exprlang::code::InPlace(instruction.native, instruction.integer, Op::Call);
+                if (step.op == Op::Call && exprlang::code::IsCounted(instruction.native, instruction.integer))
+                    step.op = Op::CountedCall;
                 break;
             case ExprOperation::Dim:
                 step.op = Op::Dim;
@@ -106,6 +108,7 @@ StackEffect EffectOf(const ExprCode::Step& step) {
         case Op::Loop:
             return {0, 0};
         case Op::Call:
+        case Op::CountedCall:
             return {step.integer, 1};
         case Op::Dim:
         case Op::ArraySet:
