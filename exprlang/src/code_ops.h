@@ -38,8 +38,8 @@ enum class ExprCode::Op : std::uint8_t {
 // Name2Jump follow each other.  Loop is a jump backwards, where the machine
 // may look at the clock, and so may CountedCall.  End gives the value of the
 // program.
-#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                         \
-    Plain(Move) Plain(Jump) Plain(Loop) Plain(JumpIfFalse) Plain(Call) Plain(CountedCall) Plain(Dim)      \
+#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                    \
+    Plain(Move) Plain(Jump) Plain(Loop) Plain(JumpIfFalse) Plain(Call) Plain(CountedCall) Plain(Dim) \
         Plain(ArrayRef) Plain(ArraySet) Plain(End) EXPR_BINARY_NATIVES(Binary) EXPR_TERNARY_NATIVES(Ternary)
 #define EXPR_PLAIN_OP(Name) Name,
 #define EXPR_REGISTER_BINARY_OPS(Name) Name##2, Name##2Jump,
