@@ -1,8 +1,8 @@
 #include "macro_expander.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,13 +28,17 @@ struct TokenRun {
     std::string error;                     // the lexical error that ends the run, if any
 };
 
-TokenRun Read(ExprEnvironment& environment, const std::string& text) {
-    TokenRun run;
+// Appends the tokens of the text to the run; false at a lexical error.
+bool Append(ExprEnvironment& environment, std::string_view text, TokenRun& run) {
     ExprTokenizer tokenizer;
-    tokenizer.Start(&environment, text);
+    tokenizer.Start(&environment, std::string(text));
     ExprToken token;
     while (tokenizer.NextToken(token, run.error))
         run.tokens.push_back(token);
+    return run.error.empty();
+}
+
+void Index(TokenRun& run) {
     const auto count = static_cast<std::uint32_t>(run.tokens.size());
     run.match.assign(count, kNoMatch);
     run.nextMacro.assign(count + 1, count);
@@ -49,17 +53,19 @@ TokenRun Read(ExprEnvironment& environment, const std::string& text) {
     }
     for (std::uint32_t i = count; i-- > 0;)
         run.nextMacro[i] = run.tokens[i].kind == ExprTokenKind::Macro ? i : run.nextMacro[i + 1];
-    return run;
 }
 
-// A template read once: the stretches of text between its placeholders.
+// A template read once: the stretches of text between its placeholders,
+// one after the other in one run.  A stretch is walked as a segment of its
+// own, so that nothing pairs or jumps across a placeholder.
 struct Template {
     bool valid = true;
-    int variables = 0;  // the fresh numbers that an expansion takes
+    bool readable = true;  // no lexical error in its text
+    int variables = 0;     // the fresh numbers that an expansion takes
     int labels = 0;
-    std::vector<TokenRun> texts;                     // one more than placeholders
-    std::vector<std::pair<char, int>> placeholders;  // '$', '%' or '@', and the digit
-    bool readable = true;                            // no lexical error in its text
+    TokenRun run;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> texts;  // one more than placeholders
+    std::vector<std::pair<char, int>> placeholders;              // '$', '%' or '@', and the digit
 };
 
 bool IsPlaceholder(char character) {
@@ -69,6 +75,11 @@ bool IsPlaceholder(char character) {
 Template ReadTemplate(ExprEnvironment& environment, const MacroEntry& macro) {
     Template result;
     const std::string_view text = macro.templateText != nullptr ? macro.templateText : "";
+    const auto stretch = [&](std::string_view piece) {
+        const auto begin = static_cast<std::uint32_t>(result.run.tokens.size());
+        result.readable = result.readable && Append(environment, piece, result.run);
+        result.texts.emplace_back(begin, static_cast<std::uint32_t>(result.run.tokens.size()));
+    };
     std::size_t previous = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!IsPlaceholder(text[i])) continue;
@@ -80,14 +91,13 @@ Template ReadTemplate(ExprEnvironment& environment, const MacroEntry& macro) {
         }
         if (text[i] == '$') result.variables = std::max(result.variables, value + 1);
         if (text[i] == '@') result.labels = std::max(result.labels, value + 1);
-        result.texts.push_back(Read(environment, std::string(text.substr(previous, i - previous))));
+        stretch(text.substr(previous, i - previous));
         result.placeholders.emplace_back(text[i], value);
         previous = i + 2;
         ++i;
     }
-    result.texts.push_back(Read(environment, std::string(text.substr(previous))));
-    result.readable = std::all_of(result.texts.begin(), result.texts.end(),
-                                  [](const TokenRun& run) { return run.error.empty(); });
+    stretch(text.substr(previous));
+    Index(result.run);
     return result;
 }
 
@@ -167,15 +177,21 @@ class Expander {
     void Fail(std::int32_t pass, std::string message);
     void FailAtOnce(std::string message);
     void Number(std::int32_t lastPass, std::size_t lastExpansions);
+    // The limit holds the program as written back and what the macros add;
+    // the program's own length is worked out only when the text comes near
+    // the limit.  False when the text is past it.
+    bool WithinLimit();
 
     ExprEnvironment& environment_;
     TokenRun source_;
-    std::map<const MacroEntry*, Template> templates_;
+    // Few, as a walk uses a handful; segments point into them, so they never move.
+    std::deque<std::pair<const MacroEntry*, Template>> templates_;
     std::vector<Frame> frames_;
     std::vector<Expansion> expansions_;
     std::vector<FreshName> freshNames_;
     std::size_t invocations_ = 0;
     std::size_t sizeLimit_ = 0;
+    bool sizeLimitFull_ = false;
     std::string written_;
     std::optional<Failure> failure_;
     bool fatal_ = false;
@@ -235,10 +251,10 @@ void Expander::AppendSlice(const Frame& frame, const Cursor& from, const Cursor&
 }
 
 const Template& Expander::TemplateFor(const MacroEntry& macro) {
-    auto found = templates_.find(&macro);
-    if (found == templates_.end())
-        found = templates_.emplace(&macro, ReadTemplate(environment_, macro)).first;
-    return found->second;
+    for (const auto& [entry, read] : templates_) {
+        if (entry == &macro) return read;
+    }
+    return templates_.emplace_back(&macro, ReadTemplate(environment_, macro)).second;
 }
 
 void Expander::Fail(std::int32_t pass, std::string message) {
@@ -263,7 +279,7 @@ bool Expander::OutOfFrame(std::size_t frameIndex, const std::string& message) {
 }
 
 bool Expander::Invocation(std::size_t frameIndex, const MacroEntry& macro, std::int32_t templateLevel) {
-    const std::string name = macro.name;
+    const std::string_view name = macro.name;
     const std::int32_t pass = frames_[frameIndex].pass;
     // The arguments, each a single token or a list.
     std::vector<std::pair<Cursor, Cursor>> arguments;
@@ -271,19 +287,21 @@ bool Expander::Invocation(std::size_t frameIndex, const MacroEntry& macro, std::
     for (std::int32_t argument = 0; argument < macro.argCount; ++argument) {
         const Cursor start = cursor;
         if (!Normalise(frames_[frameIndex], cursor)) {
-            return OutOfFrame(frameIndex, "Not enough arguments for '" + name + "' macro!");
+            return OutOfFrame(frameIndex, "Not enough arguments for '" + std::string(name) + "' macro!");
         }
         if (!SkipArgument(frames_[frameIndex], cursor)) {
-            return OutOfFrame(frameIndex,
-                              "Invalid arg#" + std::to_string(macro.argCount) + " for '" + name + "' macro!");
+            return OutOfFrame(frameIndex, "Invalid arg#" + std::to_string(macro.argCount) + " for '" +
+                                              std::string(name) + "' macro!");
         }
         arguments.emplace_back(start, cursor);
     }
-    const std::string unclosed = "Unexpected EOF or too many arguments for '" + name + "' macro!";
-    if (!Normalise(frames_[frameIndex], cursor)) return OutOfFrame(frameIndex, unclosed);
+    const auto unclosed = [&] {
+        return "Unexpected EOF or too many arguments for '" + std::string(name) + "' macro!";
+    };
+    if (!Normalise(frames_[frameIndex], cursor)) return OutOfFrame(frameIndex, unclosed());
     const ExprToken* close = TokenAt(frames_[frameIndex], cursor);
     if (close == nullptr || close->kind != ExprTokenKind::CloseParen) {
-        Fail(pass, unclosed);
+        Fail(pass, unclosed());
         return true;
     }
     Advance(frames_[frameIndex], cursor);
@@ -291,7 +309,7 @@ bool Expander::Invocation(std::size_t frameIndex, const MacroEntry& macro, std::
 
     const Template& filled = TemplateFor(macro);
     if (!filled.valid) {
-        Fail(pass, "Invalid macro definition for '" + name + "'");
+        Fail(pass, "Invalid macro definition for '" + std::string(name) + "'");
         return true;
     }
     if (!filled.readable) {
@@ -304,7 +322,7 @@ bool Expander::Invocation(std::size_t frameIndex, const MacroEntry& macro, std::
     }
     // Every built-in macro writes some text of its own, so no program that
     // adds no more than the limit needs more invocations than this.
-    if (++invocations_ > sizeLimit_) {
+    if (++invocations_ > sizeLimit_ && !WithinLimit()) {
         FailAtOnce("Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!");
         return false;
     }
@@ -313,12 +331,10 @@ bool Expander::Invocation(std::size_t frameIndex, const MacroEntry& macro, std::
 
     Frame child;
     child.pass = pass + 1;
+    child.sequence.reserve(2 * filled.texts.size());
     for (std::size_t piece = 0; piece < filled.texts.size(); ++piece) {
-        const TokenRun& text = filled.texts[piece];
-        if (!text.tokens.empty()) {
-            child.sequence.push_back(
-                {&text, 0, static_cast<std::uint32_t>(text.tokens.size()), templateLevel + 1});
-        }
+        const auto [begin, end] = filled.texts[piece];
+        if (begin < end) child.sequence.push_back({&filled.run, begin, end, templateLevel + 1});
         if (piece == filled.placeholders.size()) break;
         const auto [kind, digit] = filled.placeholders[piece];
         if (kind == '%') {
@@ -374,7 +390,7 @@ bool Expander::Step() {
         ExprParser::WriteTokens(first, run.tokens.data() + macro - (hold ? 1 : 0), written_);
         frame.heldOpen = hold;
         frame.at.position = macro;
-        if (written_.size() + freshNames_.size() * kShortestFreshName > sizeLimit_) {
+        if (written_.size() + freshNames_.size() * kShortestFreshName > sizeLimit_ && !WithinLimit()) {
             FailAtOnce("Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!");
             return false;
         }
@@ -394,6 +410,18 @@ bool Expander::Step() {
     frame.seenAny = true;
     Advance(frame, frame.at);
     return Invocation(index, entry, templateLevel);
+}
+
+bool Expander::WithinLimit() {
+    if (!sizeLimitFull_) {
+        std::string original;
+        ExprParser::WriteTokens(source_.tokens.data(), source_.tokens.data() + source_.tokens.size(),
+                                original);
+        sizeLimit_ = original.size() + kMaxAddedText;
+        sizeLimitFull_ = true;
+    }
+    return written_.size() + freshNames_.size() * kShortestFreshName <= sizeLimit_ &&
+           invocations_ <= sizeLimit_;
 }
 
 // The fresh numbers go out as the passes hand them: pass by pass, and in
@@ -422,11 +450,10 @@ void Expander::Number(std::int32_t lastPass, std::size_t lastExpansions) {
 }
 
 ExpansionOutcome Expander::Expand(const std::string& text, std::string& expanded, std::string& error) {
-    source_ = Read(environment_, text);
-    std::string original;
-    ExprParser::WriteTokens(source_.tokens.data(), source_.tokens.data() + source_.tokens.size(), original);
-    sizeLimit_ = original.size() + kMaxAddedText;
-    written_.reserve(original.size());
+    Append(environment_, text, source_);
+    Index(source_);
+    sizeLimit_ = kMaxAddedText;
+    written_.reserve(text.size() + text.size() / 2);
 
     Frame program;
     program.sequence.push_back({&source_, 0, static_cast<std::uint32_t>(source_.tokens.size()), 0});
@@ -463,8 +490,11 @@ ExpansionOutcome Expander::Expand(const std::string& text, std::string& expanded
     }
     expanded.append(written_, copied, std::string::npos);
     if (expanded.size() > sizeLimit_) {
-        error = "Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!";
-        return ExpansionOutcome::Failed;
+        WithinLimit();  // the limit in full
+        if (expanded.size() > sizeLimit_) {
+            error = "Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!";
+            return ExpansionOutcome::Failed;
+        }
     }
     return ExpansionOutcome::Done;
 }
