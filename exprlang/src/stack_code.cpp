@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -170,42 +171,42 @@ Successors SuccessorsOf(const std::vector<ExprCode::Step>& steps, std::size_t in
 // that the end comes first; `starts` holds where each group begins.
 // Tarjan's method, without recursion: programs run to millions of steps.
 struct LoopGroups {
-    std::vector<std::size_t> members;
-    std::vector<std::size_t> starts;
+    std::vector<std::uint32_t> members;  // step numbers: a program has fewer than 2^32 steps
+    std::vector<std::uint32_t> starts;
 };
 
 LoopGroups FindLoopGroups(const std::vector<ExprCode::Step>& steps) {
-    const std::size_t count = steps.size() + 1;  // the end is a node too
-    constexpr std::size_t kUnvisited = static_cast<std::size_t>(-1);
+    const auto count = static_cast<std::uint32_t>(steps.size() + 1);  // the end is a node too
+    constexpr std::uint32_t kUnvisited = std::numeric_limits<std::uint32_t>::max();
     const auto successorsOf = [&](std::size_t node) {
         return node == steps.size() ? Successors{} : SuccessorsOf(steps, node);
     };
-    std::vector<std::size_t> order(count, kUnvisited);
-    std::vector<std::size_t> low(count, 0);
+    std::vector<std::uint32_t> order(count, kUnvisited);
+    std::vector<std::uint32_t> low(count, 0);
     std::vector<bool> open(count, false);  // visited, and its group not yet complete
-    std::vector<std::size_t> pending;
+    std::vector<std::uint32_t> pending;
     struct Frame {
-        std::size_t node;
-        std::size_t edge;
+        std::uint32_t node;
+        std::uint32_t edge;
     };
     std::vector<Frame> frames;
     LoopGroups groups;
     groups.members.reserve(count);
-    std::size_t counter = 0;
-    const auto visit = [&](std::size_t node) {
+    std::uint32_t counter = 0;
+    const auto visit = [&](std::uint32_t node) {
         order[node] = low[node] = counter++;
         pending.push_back(node);
         open[node] = true;
         frames.push_back({node, 0});
     };
-    for (std::size_t root = 0; root < count; ++root) {
+    for (std::uint32_t root = 0; root < count; ++root) {
         if (order[root] != kUnvisited) continue;
         visit(root);
         while (!frames.empty()) {
             Frame& frame = frames.back();
             const Successors successors = successorsOf(frame.node);
             if (frame.edge < successors.count) {
-                const std::size_t next = successors.next[frame.edge++];
+                const auto next = static_cast<std::uint32_t>(successors.next[frame.edge++]);
                 if (order[next] == kUnvisited) {
                     visit(next);
                 } else if (open[next]) {
@@ -213,12 +214,12 @@ LoopGroups FindLoopGroups(const std::vector<ExprCode::Step>& steps) {
                 }
                 continue;
             }
-            const std::size_t node = frame.node;
+            const std::uint32_t node = frame.node;
             frames.pop_back();
             if (!frames.empty()) low[frames.back().node] = std::min(low[frames.back().node], low[node]);
             if (low[node] != order[node]) continue;
-            groups.starts.push_back(groups.members.size());
-            std::size_t member = 0;
+            groups.starts.push_back(static_cast<std::uint32_t>(groups.members.size()));
+            std::uint32_t member = 0;
             do {
                 member = pending.back();
                 pending.pop_back();
@@ -230,7 +231,7 @@ LoopGroups FindLoopGroups(const std::vector<ExprCode::Step>& steps) {
                       groups.members.end(), std::greater<>());
         }
     }
-    groups.starts.push_back(groups.members.size());
+    groups.starts.push_back(static_cast<std::uint32_t>(groups.members.size()));
     return groups;
 }
 
