@@ -15,7 +15,7 @@ class ExprFunction;
 
 namespace exprlang {
 
-// How long one run of a program may loop before it is abandoned as one that
+// How long one run of a program may take before it is abandoned as one that
 // does not end.  A preview, a curve drawing or a load waits for the shorter
 // time; an Apply gives every evaluation the longer one.  All the bounds lie
 // well above the runs of real programs: see the language documentation.
