@@ -25,6 +25,7 @@ enum class ExprCode::Op : std::uint8_t {
     Jump,
     Loop,  // a jump backwards, where the machine may look at the clock
     Call,
+    CountedCall,  // a call whose time the machine counts: see exprlang::code::IsCounted
     Dim,
     ArrayRef,
     ArraySet,
@@ -35,10 +36,11 @@ enum class ExprCode::Op : std::uint8_t {
 // The operations of the register form.  A two-argument native whose value
 // only decides a jump (a comparison, mostly) comes fused with it: Name2 and
 // Name2Jump follow each other.  Loop is a jump backwards, where the machine
-// may look at the clock.  End gives the value of the program.
-#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                 \
-    Plain(Move) Plain(Jump) Plain(Loop) Plain(JumpIfFalse) Plain(Call) Plain(Dim) Plain(ArrayRef) \
-        Plain(ArraySet) Plain(End) EXPR_BINARY_NATIVES(Binary) EXPR_TERNARY_NATIVES(Ternary)
+// may look at the clock, and so may CountedCall.  End gives the value of the
+// program.
+#define EXPR_REGISTER_OPS(Plain, Binary, Ternary)                                                    \
+    Plain(Move) Plain(Jump) Plain(Loop) Plain(JumpIfFalse) Plain(Call) Plain(CountedCall) Plain(Dim) \
+        Plain(ArrayRef) Plain(ArraySet) Plain(End) EXPR_BINARY_NATIVES(Binary) EXPR_TERNARY_NATIVES(Ternary)
 #define EXPR_PLAIN_OP(Name) Name,
 #define EXPR_REGISTER_BINARY_OPS(Name) Name##2, Name##2Jump,
 enum class ExprCode::RegisterOp : std::uint8_t {
@@ -49,6 +51,19 @@ enum class ExprCode::RegisterOp : std::uint8_t {
 #undef EXPR_TERNARY_OPS
 
 namespace exprlang::code {
+
+// Whether the native is one of the built-in vocabulary's, which change no
+// variable.
+bool IsBuiltinNative(ExprNative* native);
+
+// A call takes time of its own, which the machine counts towards its clock,
+// when its native is an embedder's (one that may walk a list or an image) or
+// when it has so many arguments that summing them up takes a while.  The
+// built-in natives with a few arguments take no longer than a step.
+inline constexpr std::int32_t kFewArguments = 64;
+inline bool IsCounted(ExprNative* native, std::int32_t count) {
+    return count > kFewArguments || !IsBuiltinNative(native);
+}
 
 // The in-place operation of either form for a call of the native with
 // `count` arguments, or `none` when there is none.

@@ -126,6 +126,11 @@ const MacroEntry* ExprEnvironment::FindMacro(const char* name) const {
     return found == macros_.end() ? nullptr : &found->second;
 }
 
+void ExprEnvironment::CountArray(ExprVariable& variable) {
+    arrayElements_ = arrayElements_ - variable.countedElements + variable.array.capacity();
+    variable.countedElements = variable.array.capacity();
+}
+
 // The counters wrap instead of overflowing; the names they make stay unique
 // far beyond any use.
 std::int32_t ExprEnvironment::NextTempVariableNumber() {

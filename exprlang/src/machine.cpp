@@ -6,6 +6,7 @@
 
 #include "code_ops.h"
 #include "exprlang/builtins.h"
+#include "exprlang/program.h"
 
 namespace {
 
@@ -44,30 +45,47 @@ void ExprMachine::SetFailure(const std::string& message) {
 
 // A size that is negative, or too large, or for which there is no memory,
 // abandons the run: the program would go on with an array that is not what
-// it asked for.
+// it asked for.  So does a size that would take the arrays of the
+// environment together past their limit; the array then stays as it was.
 bool ExprMachine::ResizeArray(ExprVariable& variable, double sizeValue, double fill) {
     const std::int32_t size = exprlang::TruncateToInt32(sizeValue);
     const std::string name = variable.name != nullptr ? variable.name : "";
+    const std::string form = "(dim " + name + " " + std::to_string(size) + ")";
     if (size < 0 || size > kMaxArraySize) {
         SetFailure(
-            "Evaluation stopped: (dim " + name + " " + std::to_string(size) + ") asks for " +
+            "Evaluation stopped: " + form + " asks for " +
             (size < 0 ? "a negative size" : "more than " + std::to_string(kMaxArraySize) + " elements") +
             "!");
         return false;
     }
-    try {
-        variable.array.resize(static_cast<std::size_t>(size), fill);
-    } catch (const std::bad_alloc&) {
-        SetFailure("Evaluation stopped: no memory for (dim " + name + " " + std::to_string(size) + ")!");
+    const auto wanted = static_cast<std::size_t>(size);
+    ExprEnvironment* environment = owner != nullptr ? owner->GetEnvironment() : nullptr;
+    if (environment != nullptr &&
+        environment->ArrayElements() - variable.countedElements + wanted > kMaxArrayElements) {
+        SetFailure("Evaluation stopped: " + form + " asks for more than " +
+                   std::to_string(kMaxArrayElements) + " elements in all arrays!");
         return false;
     }
-    // Filling a large array takes time of its own.
-    loopWork_ -= size;
-    return true;
+    // Filling or freeing a large array takes time of its own: the clock is
+    // read before it too, so that a run of large dims stops in time.
+    const auto work = static_cast<std::int64_t>(std::max(wanted, variable.array.capacity()));
+    if (work >= kWorkPerCheck && !MayGoOn()) return false;
+    try {
+        // The array holds what it was asked for and no more, so that what
+        // the environment counts is what the arrays take.
+        if (wanted > variable.array.capacity()) variable.array.reserve(wanted);
+        variable.array.resize(wanted, fill);
+        if (variable.array.capacity() / 2 > wanted) variable.array.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        SetFailure("Evaluation stopped: no memory for " + form + "!");
+        return false;
+    }
+    if (environment != nullptr) environment->CountArray(variable);
+    return Work(work);
 }
 
-bool ExprMachine::MayLoopOn() {
-    loopWork_ = kLoopWorkPerCheck;
+bool ExprMachine::MayGoOn() {
+    work_ = kWorkPerCheck;
     const auto now = std::chrono::steady_clock::now();
     if (!clockStarted_) {
         clockStarted_ = true;
@@ -95,7 +113,14 @@ bool ExprMachine::Grow() {
 
 // The whole stack is in place: values that no later step can read are
 // dropped when that frees at least half of the stack, else the stack grows.
+// Moving and growing the stack, and working out the reach, take time in
+// proportion to the stack and the code, which the clock counts: it is read
+// before the reach is worked out, the first time a run of the code needs it.
 std::size_t ExprMachine::MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth) {
+    if (!code.ReachKnown() && !(MayGoOn() && Work(static_cast<std::int64_t>(code.Steps().size())))) {
+        return kNoRoom;
+    }
+    if (!Work(static_cast<std::int64_t>(depth))) return kNoRoom;
     const std::int32_t reach = code.Reach(static_cast<std::size_t>(step - code.Steps().data()));
     if (reach != ExprCode::kUnbounded) {
         const auto keep = static_cast<std::size_t>(std::max(reach, ExprCode::kEndReach));
@@ -156,11 +181,13 @@ double ExprMachine::RunRegisters(const ExprCode& code) {
 #undef EXPR_BINARY_LABELS
 #undef EXPR_TERNARY_LABELS
 #define EXPR_HANDLER(Name) handle##Name:
+#define EXPR_FALLTHROUGH
 // NOLINTNEXTLINE(bugprone-macro-parentheses): a computed goto, not an expression
 #define EXPR_NEXT() goto* kHandlers[static_cast<std::size_t>(step->op)]
     EXPR_NEXT();
 #else
 #define EXPR_HANDLER(Name) case RegisterOp::Name:
+#define EXPR_FALLTHROUGH [[fallthrough]]
 #define EXPR_NEXT() continue
     for (;;) {
         switch (step->op) {
@@ -175,14 +202,17 @@ double ExprMachine::RunRegisters(const ExprCode& code) {
         EXPR_NEXT();
     }
     EXPR_HANDLER(Loop) {
-        loopWork_ -= 1 - step->integer;  // the steps of one way round
-        if (loopWork_ <= 0 && !MayLoopOn()) return 0.0;
+        if (!Work(1 - step->integer)) return 0.0;  // the steps of one way round
         step += step->integer;
         EXPR_NEXT();
     }
     EXPR_HANDLER(JumpIfFalse) {
         step += exprlang::IsTrue(*step->first) ? 1 : step->integer;
         EXPR_NEXT();
+    }
+    EXPR_HANDLER(CountedCall) {
+        if (!Work(kCallWork + step->integer)) return 0.0;
+        EXPR_FALLTHROUGH;
     }
     EXPR_HANDLER(Call) {
         double result = 0.0;
@@ -241,6 +271,7 @@ double ExprMachine::RunRegisters(const ExprCode& code) {
 }
 #endif
 #undef EXPR_HANDLER
+#undef EXPR_FALLTHROUGH
 #undef EXPR_NEXT
 }
 
@@ -333,10 +364,12 @@ double ExprMachine::RunStack(const ExprCode& code) {
                 step += step->integer;
                 break;
             case Op::Loop:
-                loopWork_ -= 1 - step->integer;  // the steps of one way round
-                if (loopWork_ <= 0 && !MayLoopOn()) return 0.0;
+                if (!Work(1 - step->integer)) return 0.0;  // the steps of one way round
                 step += step->integer;
                 break;
+            case Op::CountedCall:
+                if (!Work(kCallWork + step->integer)) return 0.0;
+                [[fallthrough]];
             case Op::Call: {
                 const auto count = static_cast<std::size_t>(step->integer);
                 EXPR_NEED(count);
@@ -433,6 +466,7 @@ double ExprMachine::RunStack(const ExprCode& code) {
 #undef EXPR_NEED
 
 overflow:
+    if (failed_) return 0.0;  // out of time while making room
     // A loop that keeps leaving values: give the memory back and report it.
     stack_.clear();
     stack_.shrink_to_fit();

@@ -1,19 +1,17 @@
 #include "exprlang/parser.h"
 
 #include "exprlang/compiler.h"
+#include "macro_expander.h"
 #include "number_text.h"
 
 namespace {
 
-// Macro expansion stops with a message past these limits.  Each pass
-// expands the outermost invocations, so macros nested n deep take n passes
-// and one more that finds nothing: the passes allow every nesting that the
-// compiler accepts.  (Each pass reads the whole text, so deeper nesting would
-// make a load wait for seconds.)  The text that the expansion adds, far above
-// what a person's program needs, stays well below what exhausts memory or
-// time when nested macros repeat their arguments.
-constexpr std::size_t kMaxAddedText = std::size_t{1} << 22;
-constexpr int kMaxExpansionPasses = ExprCompiler::kMaxNesting + 2;
+// The passes over the whole text, for the programs that need them, stop
+// with a message past these limits: as many passes as the walk allows
+// templates within templates, and text read by all passes together of this
+// many times what the program and its expansion may hold.
+constexpr int kMaxExpansionPasses = exprlang::kMaxTemplateLevels;
+constexpr std::size_t kPassReading = 16;
 
 bool IsPlaceholder(char character) {
     return character == '$' || character == '%' || character == '@';
@@ -41,22 +39,28 @@ bool ExprParser::Parse(ExprEnvironment* environment, const std::string& text,
     Reset();
     environment_ = environment;
     tokens.clear();
-
-    std::string current = text;
-    const std::size_t sizeLimit = text.size() + kMaxAddedText;
-    for (int pass = 0;; ++pass) {
-        if (pass == kMaxExpansionPasses) {
-            return Fail("Macro expansion does not end after " + std::to_string(kMaxExpansionPasses) +
-                        " passes!");
-        }
-        std::string output;
-        bool expandedAny = false;
-        if (!ExpandMacros(current, sizeLimit, output, expandedAny)) return false;
-        expanded_ = std::move(output);
-        if (!expandedAny) break;
-        current = expanded_;
+    std::string error;
+    switch (exprlang::ExpandMacroTree(*environment_, text, expanded_, error)) {
+        case exprlang::ExpansionOutcome::Done:
+            break;
+        case exprlang::ExpansionOutcome::Failed:
+            return Fail(error);
+        case exprlang::ExpansionOutcome::NeedsPasses:
+            if (!ExpandInPasses(text)) return false;
+            break;
     }
+    return TokenizeExpanded(tokens);
+}
 
+bool ExprParser::ParseInPasses(ExprEnvironment* environment, const std::string& text,
+                               std::vector<ExprToken>& tokens) {
+    Reset();
+    environment_ = environment;
+    tokens.clear();
+    return ExpandInPasses(text) && TokenizeExpanded(tokens);
+}
+
+bool ExprParser::TokenizeExpanded(std::vector<ExprToken>& tokens) {
     tokenizer_.Start(environment_, expanded_);
     ExprToken token;
     std::string error;
@@ -66,6 +70,27 @@ bool ExprParser::Parse(ExprEnvironment* environment, const std::string& text,
     if (!CheckStructure(tokens)) return false;
     parsed_ = true;
     return true;
+}
+
+// Each pass expands the outermost invocations, so macros nested n deep take
+// n passes and one more that finds nothing.
+bool ExprParser::ExpandInPasses(const std::string& text) {
+    std::string current = text;
+    const std::size_t sizeLimit = text.size() + exprlang::kMaxAddedText;
+    const std::size_t readingLimit = kPassReading * sizeLimit;
+    std::size_t read = 0;
+    for (int pass = 0;; ++pass) {
+        read += current.size();
+        if (pass == kMaxExpansionPasses || read > readingLimit) {
+            return Fail("Macro expansion does not end after " + std::to_string(pass) + " passes!");
+        }
+        std::string output;
+        bool expandedAny = false;
+        if (!ExpandMacros(current, sizeLimit, output, expandedAny)) return false;
+        expanded_ = std::move(output);
+        if (!expandedAny) return true;
+        current = expanded_;
+    }
 }
 
 // Fails as soon as the text would grow past sizeLimit, the rest of the input
@@ -92,7 +117,8 @@ bool ExprParser::ExpandMacros(const std::string& input, std::size_t sizeLimit, s
         if (!CollectMacroArguments(macro, arguments)) return false;
         if (!WriteMacroTemplate(macro, arguments, output)) return false;
         if (output.size() + (input.size() - tokenizer_.Position()) > sizeLimit) {
-            return Fail("Macro expansion adds more than " + std::to_string(kMaxAddedText) + " characters!");
+            return Fail("Macro expansion adds more than " + std::to_string(exprlang::kMaxAddedText) +
+                        " characters!");
         }
         expandedAny = true;
     }
@@ -178,7 +204,12 @@ bool ExprParser::WriteMacroTemplate(const MacroEntry& macro, const ArgumentList&
 }
 
 void ExprParser::WriteTokens(const std::vector<ExprToken>& tokens, std::string& output) {
-    for (const ExprToken& token : tokens) {
+    WriteTokens(tokens.data(), tokens.data() + tokens.size(), output);
+}
+
+void ExprParser::WriteTokens(const ExprToken* first, const ExprToken* last, std::string& output) {
+    for (; first != last; ++first) {
+        const ExprToken& token = *first;
         switch (token.kind) {
             case ExprTokenKind::OpenParen:
                 output += '(';

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -113,14 +114,6 @@ std::optional<StackShape> ShapeOf(const std::vector<ExprInstruction>& instructio
     return shape;
 }
 
-// Whether the native is one of the built-in vocabulary's, which change no
-// variable.
-bool IsBuiltinNative(ExprNative* native) {
-    const exprlang::BuiltinTable table = exprlang::Builtins();
-    return std::any_of(table.rows, table.rows + table.count,
-                       [native](const exprlang::BuiltinRow& row) { return row.native == native; });
-}
-
 // Writes the register steps, keeping for each stack position where its value
 // is: in the position's own cell, in a constant's cell, or still in a
 // variable whose read has been put off.
@@ -183,14 +176,14 @@ class RegisterWriter {
 
     void Call(ExprNative* native, std::int32_t count) {
         const RegisterOp inPlace = exprlang::code::InPlace(native, count, RegisterOp::Call);
-        const bool builtin = IsBuiltinNative(native);
+        const bool builtin = exprlang::code::IsBuiltinNative(native);
         if (inPlace != RegisterOp::Call) {
             CallInPlace(inPlace, count);
         } else if (count == 1 && Depth() >= 1 && builtin) {
             // One argument needs no room of its own: the native reads it
             // where it is.
             const Value argument = Pop();
-            Emit({.op = RegisterOp::Call,
+            Emit({.op = exprlang::code::IsCounted(native, 1) ? RegisterOp::CountedCall : RegisterOp::Call,
                   .integer = 1,
                   .target = Cell(Depth()),
                   .first = argument.source,
@@ -307,7 +300,7 @@ class RegisterWriter {
         for (std::int64_t position = base; position < Depth(); ++position)
             Settle(position);
         stack_.resize(static_cast<std::size_t>(base));
-        Emit({.op = RegisterOp::Call,
+        Emit({.op = exprlang::code::IsCounted(native, count) ? RegisterOp::CountedCall : RegisterOp::Call,
               .integer = count,
               .target = Cell(base),
               .first = Cell(base),
@@ -325,6 +318,20 @@ class RegisterWriter {
 };
 
 }  // namespace
+
+bool exprlang::code::IsBuiltinNative(ExprNative* native) {
+    // Sorted once, as programs may hold a call at every other step.
+    static const std::vector<ExprNative*> natives = [] {
+        const exprlang::BuiltinTable table = exprlang::Builtins();
+        std::vector<ExprNative*> sorted;
+        for (std::size_t i = 0; i < table.count; ++i) {
+            if (table.rows[i].native != nullptr) sorted.push_back(table.rows[i].native);
+        }
+        std::sort(sorted.begin(), sorted.end(), std::less<>());
+        return sorted;
+    }();
+    return std::binary_search(natives.begin(), natives.end(), native, std::less<>());
+}
 
 bool ExprCode::BuildRegisterForm(const std::vector<ExprInstruction>& instructions) {
     const std::optional<StackShape> shape = ShapeOf(instructions);

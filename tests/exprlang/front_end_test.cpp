@@ -193,8 +193,7 @@ TEST(ExprFrontEnd, RunawayExpansionFailsWithAMessage) {
 }
 
 TEST(ExprFrontEnd, DeepButFiniteMacroNestingExpands) {
-    // Each pass expands one level, as deep as the compiler goes; a loop
-    // nested in the end of another takes two passes a level.
+    // As deep as the compiler goes.
     constexpr double kNotRun = -1.0;
     const struct {
         const char* open;
@@ -223,12 +222,22 @@ TEST(ExprFrontEnd, DeepButFiniteMacroNestingExpands) {
 }
 
 TEST(ExprFrontEnd, ExpansionLimitCountsOnlyWhatMacrosAdd) {
-    // A program of 4.3 MB with one small macro, first or last.
-    std::string body;
-    while (body.size() < 4'300'000)
-        body += "(set k (add k 1)) ";
-    for (const std::string& text : {"(inc k) " + body + "k", body + "(inc k) k"}) {
-        ExprFunction program(text.c_str());
-        EXPECT_TRUE(program.Compile()) << program.CompileError();
+    // Programs of 4.3 and 12.9 MB with one small macro, first or last; the
+    // second writes every number back a character longer (.5 as 0.5).
+    const std::string increment = "(set k (add k 1)) ";
+    std::string sets;
+    while (sets.size() < 4'300'000)
+        sets += increment;
+    std::string halves;
+    while (halves.size() < 12'900'000)
+        halves += ".5 ";
+    for (const std::string& body : {sets, halves}) {
+        for (const std::string& text :
+             {"(set k 0) (inc k) " + body + "k", "(set k 0) " + body + "(inc k) k"}) {
+            ExprFunction program(text.c_str());
+            EXPECT_TRUE(program.Compile()) << program.CompileError();
+            const std::size_t increments = body == sets ? sets.size() / increment.size() : 0;
+            EXPECT_EQ(program.Evaluate(), static_cast<double>(increments + 1));
+        }
     }
 }

@@ -160,6 +160,28 @@ TEST(ExprMachine, DimThatCannotBeDoneStopsTheRun) {
     EXPECT_EQ(program.GetEnvironment()->FindVariable("a")->array, std::vector<double>(2, 5.0));
 }
 
+TEST(ExprMachine, ArraysTogetherHoldAtMostTheirTotal) {
+    // Two arrays of the largest size fill the total, on every run and for
+    // every program of the environment; what dim gives back counts no more.
+    ExprFunction program("(dim a 67108864 1) (dim b 67108864 2) (aref b 5)");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(program.Evaluate(), 2.0) << run;
+        EXPECT_FALSE(program.HasEvaluationError()) << program.EvaluationError();
+    }
+    ExprFunction other("(dim c 2 4) (dim c 1 3) 7");
+    other.SetEnvironment(program.GetEnvironment());
+    EXPECT_EQ(other.Evaluate(), 0.0);
+    EXPECT_EQ(other.EvaluationError(),
+              "Evaluation stopped: (dim c 2) asks for more than 134217728 elements in all arrays!");
+    ExprEnvironment* environment = program.GetEnvironment();
+    EXPECT_TRUE(environment->FindVariable("c")->array.empty());
+    EXPECT_EQ(environment->FindVariable("b")->array.size(), 67108864u);
+
+    other.SetSource("(dim a 0 0) (dim c 67108864 3) (add (aref b 1) (aref c 1))");
+    EXPECT_EQ(other.Evaluate(), 5.0);
+    EXPECT_FALSE(other.HasEvaluationError()) << other.EvaluationError();
+}
+
 TEST(ExprMachine, EndlessLoopsStopAtTheTimeLimit) {
     using namespace std::chrono_literals;
     const char* const endless[] = {
@@ -184,6 +206,53 @@ TEST(ExprMachine, EndlessLoopsStopAtTheTimeLimit) {
         program.SetSource("(set n 0) (while (lt n 100000) (inc n)) n");
         EXPECT_EQ(program.Evaluate(), 100000.0) << text;
         EXPECT_FALSE(program.HasEvaluationError()) << text;
+    }
+}
+
+namespace {
+
+// Takes about 20 microseconds, as an embedder's native over a large list may.
+double Slow(ExprMachine*, std::int32_t, const double*) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(20)) {
+    }
+    return 1.0;
+}
+
+std::string Repeated(const std::string& text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += text;
+    return repeated;
+}
+
+}  // namespace
+
+TEST(ExprMachine, EveryShapeOfProgramStopsSoonAfterItsLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the times are chosen for the optimised build";
+#endif
+    // Each runs for seconds: without loops, in a few slow passes, in calls.
+    using namespace std::chrono_literals;
+    const std::string pairOfDims = "(dim q 16777216 1) (dim q 0 0) ";
+    const std::string shapes[] = {
+        Repeated(pairOfDims, 600) + "7",
+        "(label a) " + Repeated(pairOfDims, 150) + "(goto a)",
+        "(label a) (set s (add" + Repeated(" 1", 300000) + ")) (goto a)",
+        Repeated("(slow) ", 150000) + "7",
+    };
+    for (const std::string& text : shapes) {
+        ExprFunction program(text.c_str());
+        program.GetEnvironment()->AddFunction("slow", 0, false, &Slow);
+        program.SetTimeLimit(1s);
+        ASSERT_TRUE(program.Compile()) << program.CompileError();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(program.Evaluate(), 0.0) << text.substr(0, 80);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, 1s) << text.substr(0, 80);
+        EXPECT_LT(waited, 1500ms) << text.substr(0, 80);
+        EXPECT_EQ(program.EvaluationError(),
+                  "Evaluation stopped: the program did not finish within 1 second!");
     }
 }
 
@@ -227,10 +296,14 @@ TEST(ExprMachine, LoopLeavingMoreValuesThanTheStackHoldsFinishes) {
     // More passes than the stack may hold values, each leaving its body's
     // value and the loop test's 0: as a loop over every pixel of a large
     // image does.
-    ExprFunction program("(set s 0) (loop i 34000000 (inc s)) s");
-    program.SetTimeLimit(std::chrono::minutes(5));
-    EXPECT_EQ(program.Evaluate(), 34000000.0);
-    EXPECT_FALSE(program.HasEvaluationError()) << program.EvaluationError();
+    // A loop elsewhere that takes more than it leaves does not change that.
+    for (const char* text : {"(set s 0) (loop i 34000000 (inc s)) s",
+                             "(loop k 3 (set a (set b (set c 0)))) (set s 0) (loop i 34000000 (inc s)) s"}) {
+        ExprFunction program(text);
+        program.SetTimeLimit(std::chrono::minutes(5));
+        EXPECT_EQ(program.Evaluate(), 34000000.0) << text;
+        EXPECT_FALSE(program.HasEvaluationError()) << text << ": " << program.EvaluationError();
+    }
 }
 
 TEST(ExprMachine, RunawayStackIsAbandonedWithAnError) {

@@ -26,7 +26,8 @@ struct BuiltinEntry {
 struct ExprVariable {
     const char* name = nullptr;  // the spelling under which it was first created
     double value = 0.0;
-    std::vector<double> array;  // sized by dim
+    std::vector<double> array;        // sized by dim
+    std::size_t countedElements = 0;  // the array's part of its environment's count
 };
 
 struct MacroEntry {
@@ -77,6 +78,12 @@ class ExprEnvironment {
     // rule, so that compiled programs know to bind their calls again.
     std::uint32_t FunctionRevision() const { return functionRevision_; }
 
+    // The elements that the arrays of this environment hold together, as
+    // counted when dim last sized each of them.
+    std::size_t ArrayElements() const { return arrayElements_; }
+    // Counts the variable's array again after dim has sized it.
+    void CountArray(ExprVariable& variable);
+
     // Fresh numbers for the temporaries and labels of macro expansion.
     std::int32_t NextTempVariableNumber();
     std::int32_t NextLabelNumber();
@@ -99,4 +106,5 @@ class ExprEnvironment {
     std::map<const char*, ExprVariable, NoCaseLess> variables_;
     std::map<const char*, MacroEntry, NoCaseLess> macros_;
     std::uint32_t functionRevision_ = 0;
+    std::size_t arrayElements_ = 0;
 };

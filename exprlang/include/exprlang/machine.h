@@ -15,7 +15,7 @@ class ExprFunction;
 
 namespace exprlang {
 
-// How long one run of a program may loop before it is abandoned as one that
+// How long one run of a program may take before it is abandoned as one that
 // does not end.  A preview, a curve drawing or a load waits for the shorter
 // time; an Apply gives every evaluation the longer one.  All the bounds lie
 // well above the runs of real programs: see the language documentation.
@@ -68,10 +68,12 @@ class ExprCode {
     const std::vector<Step>& Steps() const { return steps_; }
     // How many values the steps from the given one on can take from the
     // stack at most, the read of the result included; kUnbounded when a loop
-    // of them may take ever more.  Values below those are never read again.
-    // Worked out for all steps at the first call after a build: only a run
-    // that fills its stack asks, so most programs never pay for it.
+    // of them may take ever more, or when they may take more than the stack
+    // holds.  Values below those are never read again.  Worked out for all
+    // steps at the first call after a build: only a run that fills its stack
+    // asks, so most programs never pay for it.
     std::int32_t Reach(std::size_t step) const;
+    bool ReachKnown() const { return reach_.size() == steps_.size(); }
     static constexpr std::int32_t kUnbounded = -1;
     // The reach of the end, where the value on top is read.
     static constexpr std::int32_t kEndReach = 1;
@@ -118,9 +120,12 @@ class ExprMachine {
     // A run is abandoned, giving 0.0 and setting the failed flag, when it
     // keeps more values on the stack than this (values that no later step can
     // read are not kept), when it sizes an array beyond kMaxArraySize or to a
-    // negative size, or when it loops for longer than its time limit.
+    // negative size, when the arrays of its environment would hold more than
+    // kMaxArrayElements together, or when it runs for longer than its time
+    // limit.
     static constexpr std::size_t kMaxStackValues = std::size_t{1} << 25;
     static constexpr std::int32_t kMaxArraySize = std::int32_t{1} << 26;
+    static constexpr std::size_t kMaxArrayElements = std::size_t{1} << 27;
     void SetTimeLimit(std::chrono::milliseconds limit) { timeLimit_ = limit; }
     std::chrono::milliseconds TimeLimit() const { return timeLimit_; }
 
@@ -131,27 +136,35 @@ class ExprMachine {
     double RunRegisters(const ExprCode& code);
 
     static constexpr std::size_t kSpareSlots = 1;
-    static constexpr std::int64_t kLoopWorkPerCheck = std::int64_t{1} << 14;
+    // The clock is read once about this much work has been done since the
+    // last reading: a step of a loop counts one, an element that dim fills
+    // or frees one, a counted call its arguments and kCallWork.
+    static constexpr std::int64_t kWorkPerCheck = std::int64_t{1} << 14;
+    static constexpr std::int64_t kCallWork = 64;
     bool Grow();
     // Room for one more value when the stack is full at the given step of
-    // the stack form; the depth after it, or kNoRoom past the limit.
+    // the stack form; the depth after it, or kNoRoom past the limit or the
+    // time limit.
     static constexpr std::size_t kNoRoom = 0;
     std::size_t MakeRoom(const ExprCode& code, const ExprCode::Step* step, std::size_t depth);
     bool PadArguments(std::size_t depth, std::size_t count);
-    // Called at a backward jump once about kLoopWorkPerCheck steps have gone
-    // round in loops since the last call; false when the run is over its
-    // time limit.
-    bool MayLoopOn();
+    // Counts work towards the next reading of the clock; false, the run
+    // abandoned, when a reading finds it over its time limit.
+    bool Work(std::int64_t amount) { return (work_ -= amount) > 0 || MayGoOn(); }
+    // Reads the clock; false when the run is over its time limit.
+    bool MayGoOn();
     // False, the run abandoned, when the array cannot be sized so.
     bool ResizeArray(ExprVariable& variable, double sizeValue, double fill);
 
     bool failed_ = false;
     std::string error_;
     std::chrono::milliseconds timeLimit_ = exprlang::kApplyTimeLimit;
-    // Steps of looping (and elements filled by dim) left before the clock is
-    // read again.  It carries over from run to run: a run starts its clock at
-    // its first reading, so runs with little or no looping never read it.
-    std::int64_t loopWork_ = kLoopWorkPerCheck;
+    // Work left before the clock is read again.  It carries over from run to
+    // run: a run starts its clock at its first reading, which comes before
+    // anything that takes long (a large dim, a call with many arguments) and
+    // otherwise after at most kWorkPerCheck of work, so runs with little or
+    // no looping never read it.
+    std::int64_t work_ = kWorkPerCheck;
     bool clockStarted_ = false;
     std::chrono::steady_clock::time_point started_;
     std::vector<double> stack_;

@@ -42,7 +42,7 @@ class ExprFunction {
         return CompileAndEvaluate();
     }
 
-    // How long one evaluation may loop before it is abandoned; the longer
+    // How long one evaluation may take before it is abandoned; the longer
     // of the language's two limits unless set.
     void SetTimeLimit(std::chrono::milliseconds limit) { machine_.SetTimeLimit(limit); }
 
