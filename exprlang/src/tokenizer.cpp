@@ -6,7 +6,7 @@
 
 namespace {
 
-// Only this many characters of a number or an identifier count.
+// Only this many characters of an identifier count.
 constexpr std::size_t kMaxTokenText = 80;
 constexpr int kHexBase = 16;
 
@@ -91,7 +91,10 @@ void ExprTokenizer::ReadNumber(ExprToken& token, std::string& error) {
             }
             sawPoint = true;
         }
-        if (text.size() < kMaxTokenText) text += current_;
+        // Every digit counts: a number cut short would be another number,
+        // and a long one written back by the macro expansion must read back
+        // as the same double.
+        text += current_;
     }
     token.kind = ExprTokenKind::Number;
     token.number = exprlang::ParseDecimalPrefix(text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,19 @@ TEST(ExprFrontEnd, SignsPointsAndExponentsSplitTokens) {
 }
 
 TEST(ExprFrontEnd, WriteBackKeepsEveryDouble) {
-    const double values[] = {0.1,    1.0 / 3.0, 123456789.123456789, 1e15 + 0.5,
-                             5e-300, -2.5e-7,   98765432109876.5};
+    const double values[] = {0.1,
+                             1.0 / 3.0,
+                             123456789.123456789,
+                             1e15 + 0.5,
+                             5e-300,
+                             -2.5e-7,
+                             98765432109876.5,
+                             1e80,
+                             -1e300,
+                             std::numeric_limits<double>::max(),
+                             4.9e-324,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
     for (const double value : values) {
         ExprToken token;
         token.kind = ExprTokenKind::Number;
@@ -96,10 +108,30 @@ TEST(ExprFrontEnd, WriteBackKeepsEveryDouble) {
         EXPECT_EQ(text.find('e'), std::string::npos) << text;
         ExprEnvironment environment;
         const Parsed parsed = ParseText(environment, text);
-        if (text.size() <= 81) {  // 80 characters and the blank
-            ASSERT_EQ(parsed.tokens.size(), 1u);
-            EXPECT_EQ(Bits(parsed.tokens[0].number), Bits(value)) << text;
-        }
+        ASSERT_EQ(parsed.tokens.size(), 1u);
+        EXPECT_EQ(Bits(parsed.tokens[0].number), Bits(value)) << text;
+    }
+}
+
+// Every digit of a number counts, however many there are, also after the
+// macro expansion has written the number back.
+TEST(ExprFrontEnd, LongNumbersKeepEveryDigit) {
+    const std::string nines(100, '9');
+    const std::string huge(400, '9');
+    const std::string tiny = std::string("0.").append(400, '0').append("1");
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {{std::string(80, '9'), 1e80},
+                 {nines, 1e100},
+                 {std::string("-").append(nines).append(".").append(nines), -1e100},
+                 {std::string("0.").append(90, '0').append("5"), 5e-91},
+                 {huge, std::numeric_limits<double>::infinity()},
+                 {std::string("-").append(huge), -std::numeric_limits<double>::infinity()},
+                 {tiny, 0.0}};
+    for (const auto& item : cases) {
+        EXPECT_EQ(EvaluateText(item.text.c_str()), item.value) << item.text.substr(0, 20);
+        EXPECT_EQ(EvaluateText(("(add " + item.text + " 0)").c_str()), item.value) << item.text.substr(0, 20);
     }
 }
 
