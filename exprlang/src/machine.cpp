@@ -93,11 +93,7 @@ bool ExprMachine::MayGoOn() {
         return true;
     }
     if (now - started_ < timeLimit_) return true;
-    const auto seconds = std::chrono::duration<double>(timeLimit_).count();
-    char limit[32];
-    std::snprintf(limit, sizeof limit, "%g", seconds);
-    SetFailure(std::string("Evaluation stopped: the program did not finish within ") + limit +
-               (seconds == 1.0 ? " second!" : " seconds!"));
+    SetFailure(exprlang::TimeLimitMessage(std::chrono::duration<double>(timeLimit_).count()));
     return false;
 }
 
@@ -473,4 +469,11 @@ overflow:
     SetFailure("Evaluation stopped: more than " + std::to_string(kMaxStackValues) +
                " values left on the stack!");
     return 0.0;
+}
+
+std::string exprlang::TimeLimitMessage(double seconds) {
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    return std::string("Evaluation stopped: the program did not finish within ") + limit +
+           (seconds == 1.0 ? " second!" : " seconds!");
 }

@@ -1,7 +1,6 @@
 #include "plugins/common/job_time_budget.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace qorv {
 
@@ -35,10 +34,7 @@ bool JobTimeBudget::Run(ExprFunction& program, double& value, std::chrono::milli
 std::string JobTimeBudget::TimeMessage() const {
     const double seconds = std::chrono::duration<double>(granted_).count();
     const double shown = seconds >= 1.0 ? static_cast<double>(static_cast<long long>(seconds)) : seconds;
-    char limit[32];
-    std::snprintf(limit, sizeof limit, "%g", shown);
-    return std::string("Evaluation stopped: the program did not finish within ") + limit +
-           (shown == 1.0 ? " second!" : " seconds!");
+    return exprlang::TimeLimitMessage(shown);
 }
 
 }  // namespace qorv

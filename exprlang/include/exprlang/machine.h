@@ -34,6 +34,9 @@ inline std::chrono::milliseconds WholeImageTimeLimit(std::chrono::milliseconds f
     return fixed + std::chrono::round<std::chrono::seconds>(allowance);
 }
 
+// The words for a run abandoned at its time limit, the limit in seconds.
+std::string TimeLimitMessage(double seconds);
+
 }  // namespace exprlang
 
 // The form in which the machine runs an instruction list, built once per
