@@ -475,6 +475,131 @@ TEST_F(GifDialogTest, TheSamePictureSavedAgainGivesTheSameFile) {
     }
 }
 
+// The quantizer box shows the quantizer that the save then reduces by: the
+// one named, found ignoring case, else the host's first (here Popularity,
+// Median Cut second).  A loaded file names none.  Whether the box shows what
+// the save uses is seen in the file: the same as when the user picks the
+// shown entry, which for four colours differs from what the other gives.
+TEST_F(GifDialogTest, TheQuantizerShownIsTheOneTheSaveUses) {
+    enum class Road { NewDocument, LoadedFile, LoadedAnimation, AfterASave, Properties };
+    struct Case {
+        const char* name;
+        Road road;
+        const char* stored;  // DefQuant
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a new document, the stored name in other letter cases", Road::NewDocument, "mEDIAN cUT",
+         "Median Cut"},
+        {"a new document, a stored name that no quantizer has", Road::NewDocument, "Nonesuch", "Popularity"},
+        {"a loaded file", Road::LoadedFile, "Median Cut", "Popularity"},
+        {"a loaded animation", Road::LoadedAnimation, "Median Cut", "Popularity"},
+        {"the answers of an earlier save", Road::AfterASave, "Popularity", "Median Cut"},
+        {"the properties of a loaded file", Road::Properties, "Median Cut", "Popularity"},
+    };
+    Fixture fixture;
+    fixture.width = fixture.height = 16;
+    for (int frame = 0; frame < 2; ++frame) {
+        FixtureImage image;
+        image.width = image.height = 16;
+        image.palette = PatternPalette(64, frame);
+        for (int pixel = 0; pixel < 256; ++pixel)
+            image.indices.push_back(static_cast<std::uint8_t>((pixel * 7 + pixel / 16 * 3) % 64));
+        fixture.images.push_back(image);
+    }
+    WriteFixture(File("animation.gif"), fixture);
+    fixture.images.resize(1);
+    WriteFixture(File("still.gif"), fixture);
+
+    // Saves on the case's road; pick, when set, is the entry the user picks.
+    // Every image is reduced to four colours.  What the box showed first.
+    auto save = [&](const Case& test, const QString& pick, const std::filesystem::path& to) {
+        QString shown;
+        auto answers = [&](QWidget& dialog) {
+            QComboBox& quantizers = Find<QComboBox>(dialog, 10607);
+            EXPECT_EQ(quantizers.count(), 2);
+            shown = quantizers.currentText();
+            if (!pick.isEmpty()) Choose(dialog, 10607, quantizers.findText(pick));
+            for (int image = 0; image < Find<QComboBox>(dialog, kIdImageList).count(); ++image) {
+                Choose(dialog, kIdImageList, image);
+                Choose(dialog, 10647, 1);
+            }
+            Click(dialog, 1);
+        };
+        SetDefault("DefQuant", test.stored);
+        if (test.road == Road::NewDocument) {
+            const int doc = NewDocument();
+            EXPECT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+            EXPECT_EQ(Put(doc, 0, Pattern(16, 16, 64, 1)), 1) << Message();
+            EXPECT_EQ(
+                WithDialog(
+                    [&] { return Export<DllPreSaveImageFileFn>("dllPreSaveImageFile")(nullptr, doc, 0); },
+                    answers),
+                1);
+            EXPECT_EQ(Save(doc, to), 1) << Message();
+            return shown;
+        }
+        if (test.road == Road::Properties) {
+            const int doc = Load(File("still.gif"));
+            EXPECT_EQ(
+                WithDialog([&] { return Export<DllEditImagePropsFn>("dllEditImageProps")(nullptr, doc, 0); },
+                           answers),
+                1);
+            EXPECT_EQ(Save(doc, to), 1) << Message();
+            return shown;
+        }
+        // QorvStudio's road: load, take the images out, hand them back, save.
+        const auto document = host::Document::Load(
+            plugin, File(test.road == Road::LoadedAnimation ? "animation.gif" : "still.gif").string());
+        auto studioSave = [&](const std::filesystem::path& path,
+                              const std::function<void(QWidget&)>& actions) {
+            return WithDialog(
+                [&] { return document->Save(plugin, path.string(), nullptr) == host::Outcome::Done ? 1 : 0; },
+                actions);
+        };
+        if (test.road == Road::AfterASave) {
+            EXPECT_EQ(studioSave(File("earlier.gif"),
+                                 [](QWidget& dialog) {
+                                     QComboBox& quantizers = Find<QComboBox>(dialog, 10607);
+                                     Choose(dialog, 10607, quantizers.findText(QStringLiteral("Median Cut")));
+                                     Click(dialog, 1);
+                                 }),
+                      1);
+        }
+        EXPECT_EQ(studioSave(to, answers), 1) << Message();
+        return shown;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(save(test, {}, File("as-shown.gif")).toStdString(), test.shown);
+        save(test, QStringLiteral("Popularity"), File("popularity.gif"));
+        save(test, QStringLiteral("Median Cut"), File("median-cut.gif"));
+        const auto popularity = ReadBytes(File("popularity.gif"));
+        const auto medianCut = ReadBytes(File("median-cut.gif"));
+        ASSERT_FALSE(popularity == medianCut) << "the quantizers must be told apart by what they write";
+        EXPECT_TRUE(ReadBytes(File("as-shown.gif")) ==
+                    (std::string(test.shown) == "Popularity" ? popularity : medianCut))
+            << "the save used another quantizer than the box showed";
+    }
+}
+
+// A host without quantizers offers no choice: the box is empty, OK keeps the
+// stored name for a host that has them, and a reduction fails with words.
+TEST_F(GifDialogTest, WithoutQuantizersTheBoxIsEmptyAndTheStoredNameStays) {
+    for (host::PluginLibrary* listed : host.quantizers())
+        host.Unload(*listed);
+    EXPECT_EQ(EditDefaults([](QWidget& dialog) {
+                  EXPECT_EQ(Find<QComboBox>(dialog, 10607).count(), 0);
+                  Click(dialog, 1);
+              }),
+              1);
+    EXPECT_EQ(Stored("DefQuant"), "Popularity");
+    const int doc = NewDocument();
+    ASSERT_EQ(Export<DllSetNumImagesFn>("dllSetNumImages")(doc, 1), 1);
+    EXPECT_EQ(Put(doc, 0, Pattern(4, 4, 4)), 0);
+    EXPECT_EQ(Message(), "No color quantizer specified");
+}
+
 // Comments are bytes: Latin-1 ones, common in GIF files, show as Latin-1,
 // and what the user leaves as it is goes back byte for byte.
 TEST_F(GifDialogTest, CommentBytesSurviveTheDialog) {

@@ -3,12 +3,8 @@
 // plug-in reads what they write.
 #include "gif_test_support.h"
 #include "host/core/document.h"
+#include "tests/host_app/qt_support.h"
 #include "tests/platform/qt_app.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QTimer>
 
 #include <fstream>
 #include <sstream>
@@ -18,46 +14,6 @@
 
 namespace qorv::gif_test {
 namespace {
-
-// A user who answers each dialog with OK while it lives.  A validation
-// message that OK raises is noted and closed, and the dialog then
-// cancelled, so that answers the dialog refuses fail a test, not hang it.
-class DialogUser {
-  public:
-    DialogUser() { Next(); }
-    DialogUser(const DialogUser&) = delete;
-    DialogUser& operator=(const DialogUser&) = delete;
-
-    const std::vector<std::string>& titles() const { return titles_; }
-    const std::vector<std::string>& refusals() const { return refusals_; }
-
-  private:
-    static constexpr int kPollMilliseconds = 10;
-
-    void Next() {
-        QTimer::singleShot(kPollMilliseconds, &context_, [this] { Answer(); });
-    }
-    void Answer() {
-        // First: the message that OK may raise runs an event loop of its own.
-        Next();
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
-            refusals_.push_back(message->text().toStdString());
-            message->accept();
-            return;
-        }
-        titles_.push_back(dialog->windowTitle().toStdString());
-        if (refusals_.empty())
-            dialog->accept();
-        else
-            dialog->reject();
-    }
-
-    QObject context_;
-    std::vector<std::string> titles_;
-    std::vector<std::string> refusals_;
-};
 
 // The roads by which a file is saved again: the plug-in's own (one document
 // loaded and saved); a host's that reads every image and hands it back as
@@ -82,7 +38,7 @@ class GifInteropTest : public GifPluginTest {
         }
         const std::unique_ptr<host::Document> document = host::Document::Load(plugin, from.string());
         ASSERT_NE(document, nullptr);
-        DialogUser user;
+        studio::testing::DialogAccepter user;
         const host::Outcome outcome = document->Save(plugin, to.string(), nullptr);
         EXPECT_EQ(user.refusals(), std::vector<std::string>{}) << "the save dialog took its own answers";
         ASSERT_EQ(outcome, host::Outcome::Done) << Message();

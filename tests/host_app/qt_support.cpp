@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace qorv::studio::testing {
 
@@ -10,13 +12,29 @@ constexpr int kPollMilliseconds = 10;
 }
 
 DialogAccepter::DialogAccepter() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            titles_.push_back(dialog->windowTitle().toStdString());
-            dialog->accept();
-        }
-    });
-    timer_.start(kPollMilliseconds);
+    Next();
+}
+
+void DialogAccepter::Next() {
+    QTimer::singleShot(kPollMilliseconds, &context_, [this] { Answer(); });
+}
+
+void DialogAccepter::Answer() {
+    // The next poll first: the message that OK may raise runs an event loop
+    // of its own before OK returns.
+    Next();
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (auto* message = qobject_cast<QMessageBox*>(dialog)) {
+        refusals_.push_back(message->text().toStdString());
+        message->accept();
+        return;
+    }
+    titles_.push_back(dialog->windowTitle().toStdString());
+    if (refusals_.empty())
+        dialog->accept();
+    else
+        dialog->reject();
 }
 
 }  // namespace qorv::studio::testing
