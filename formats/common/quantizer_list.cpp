@@ -57,10 +57,4 @@ int FindQuantizerOrFirst(HostCookie cookie, const char* name, HostEnumQuantizers
     return id != 0 ? id : FindQuantizer(cookie, "", enumerate);
 }
 
-int ListedQuantizerOrFirst(const std::vector<QuantizerEntry>& list, const std::string& name) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (SameNameIgnoringCase(list[i].name.c_str(), name.c_str())) return static_cast<int>(i);
-    return list.empty() ? -1 : 0;
-}
-
 }  // namespace qorv

@@ -28,9 +28,4 @@ bool SameNameIgnoringCase(const char* left, const char* right);
 // The reduction's lookup: the named quantizer, else the first one, else 0.
 int FindQuantizerOrFirst(HostCookie cookie, const char* name, HostEnumQuantizersFn enumerate);
 
-// The position in list of the quantizer that the reduction's lookup takes for
-// name, so that a dialog shows the quantizer a save will use; -1 when the
-// list is empty.
-int ListedQuantizerOrFirst(const std::vector<QuantizerEntry>& list, const std::string& name);
-
 }  // namespace qorv

@@ -263,10 +263,10 @@ class CGifSettingsDialog final : public CDialog {
             !ReadNumberField(ui_.loopCount, 1, kMaxLoopCount, read.loopCount))
             return false;
         values_ = std::move(read);
-        // A host without quantizers offers no choice: the name stays as it
-        // was, for a host that has them.
-        if (values_.quantizerIndex >= 0 && values_.quantizerIndex < static_cast<int>(quantizers_.size()))
-            chosenQuantizer_ = quantizers_[values_.quantizerIndex].name;
+        chosenQuantizer_ =
+            values_.quantizerIndex >= 0 && values_.quantizerIndex < static_cast<int>(quantizers_.size())
+                ? quantizers_[values_.quantizerIndex].name
+                : std::string();
         return true;
     }
 
@@ -277,11 +277,13 @@ class CGifSettingsDialog final : public CDialog {
 
     void FillQuantizers() {
         ui_.quantizer->clear();
-        for (const QuantizerEntry& entry : quantizers_)
-            ui_.quantizer->addItem(QString::fromStdString(entry.name));
-        // An empty name (a loaded file names none) or one that the host does
-        // not list is reduced by the first quantizer: the box shows that one.
-        ui_.quantizer->setCurrentIndex(ListedQuantizerOrFirst(quantizers_, chosenQuantizer_));
+        int selected = -1;
+        for (std::size_t i = 0; i < quantizers_.size(); ++i) {
+            ui_.quantizer->addItem(QString::fromStdString(quantizers_[i].name));
+            if (selected < 0 && SameNameIgnoringCase(quantizers_[i].name.c_str(), chosenQuantizer_.c_str()))
+                selected = static_cast<int>(i);
+        }
+        ui_.quantizer->setCurrentIndex(selected);
     }
 
     // --- enable groups ---------------------------------------------------

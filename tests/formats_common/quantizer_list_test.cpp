@@ -48,20 +48,6 @@ TEST_F(QuantizerListTest, FindsByNameIgnoringCase) {
     EXPECT_EQ(FindQuantizer(nullptr, "", Enumerate), 0);
 }
 
-// The entry that a dialog shows is the one the reduction's lookup takes.
-TEST_F(QuantizerListTest, TheListedEntryIsTheOneTheLookupTakes) {
-    std::vector<QuantizerEntry> list;
-    ASSERT_TRUE(ListQuantizers(nullptr, Enumerate, list));
-    for (const char* name : {"Octree", "oCTREE", "Popularity", "", "Dither", "Octre"}) {
-        const int position = ListedQuantizerOrFirst(list, name);
-        ASSERT_GE(position, 0) << name;
-        EXPECT_EQ(list[static_cast<std::size_t>(position)].id, FindQuantizerOrFirst(nullptr, name, Enumerate))
-            << name;
-    }
-    EXPECT_EQ(ListedQuantizerOrFirst(list, "octree"), 3);
-    EXPECT_EQ(ListedQuantizerOrFirst({}, "Octree"), -1);
-}
-
 TEST_F(QuantizerListTest, AFailedCallLeavesNoGap) {
     fake.failAt = 3;
     std::vector<QuantizerEntry> list;
