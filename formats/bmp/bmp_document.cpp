@@ -1,5 +1,6 @@
 #include "bmp_document.h"
 
+#include "formats/common/accept_image_planes.h"
 #include "formats/common/quantizer_list.h"
 #include "formats/common/read_file.h"
 #include "formats/common/sample_rows.h"
@@ -167,9 +168,10 @@ int BmpDocument::GetImageInfo(int index, int* widthOut, int* heightOut, int* isG
     return 1;
 }
 
-int BmpDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
+int BmpDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) {
     int size[2], unused[2];
     if (GetImageInfo(index, &size[0], &size[1], &unused[0], &unused[1]) == 0) return 0;
+    if (!AcceptImagePlanes({size[0], size[1], false, false}, gray, colour, alpha)) return 0;
     if (!indexHeld && !rgbHeld) {
         for (std::uint32_t row = 0; row < height; ++row) {
             LockedRow<Sample> target = LockColorRow(Host(), colour, static_cast<int>(row));

@@ -5,6 +5,7 @@
 #include "gif_settings_dialog.h"
 #include "gif_writer.h"
 
+#include "formats/common/accept_image_planes.h"
 #include "formats/common/quantizer_list.h"
 #include "formats/common/sample_rows.h"
 #include "framework/core/host_guards.h"
@@ -174,13 +175,14 @@ int GifDocument::GetImageInfo(int index, int* width, int* height, int* isGray, i
     return 1;
 }
 
-int GifDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
+int GifDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) {
     if (!ValidIndex(index)) return 0;
     GifImage& image = data_.images[index];
     // Whatever plane the host hands over: the pixels are gone.
     if (image.relaxed) return Failure(kReleasedImageMessage, 0);
+    const GifImageSettings& record = data_.settings.images[index];
+    if (!AcceptImagePlanes({record.width, record.height, false, false}, gray, colour, alpha)) return 0;
     if (image.blank) {
-        const GifImageSettings& record = data_.settings.images[index];
         if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
         if (!image.indices.Resize(static_cast<std::uint32_t>(record.width),
                                   static_cast<std::uint32_t>(record.height)))
