@@ -216,10 +216,11 @@ int BmpDocument::EditImageProps(HWND parent, int) {
     return RunBmpPropertiesDialog(parent, BmpDialogMode::ImageProperties, answers) ? 1 : 0;
 }
 
-int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle, ImageHandle colour,
-                          ImageHandle) {
+int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle gray,
+                          ImageHandle colour, ImageHandle alpha) {
     if (index != 0 || !IsBmpDepth(bitsPerPixel)) return 0;
     if (const std::string why = BmpSizeRefusal(newWidth, newHeight); !why.empty()) return Refuse(why, 0);
+    if (!AcceptImagePlanes({newWidth, newHeight, false, false}, gray, colour, alpha)) return 0;
     RelaxImageData(0);
     width = static_cast<std::uint32_t>(newWidth);
     height = static_cast<std::uint32_t>(newHeight);

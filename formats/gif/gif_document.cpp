@@ -239,8 +239,8 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     return accepted ? 1 : 0;
 }
 
-int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
-                          ImageHandle) {
+int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle gray,
+                          ImageHandle colour, ImageHandle alpha) {
     if (!ValidIndex(index)) return 0;
     // What is taken must save.
     const GifImageSettings& placed = data_.settings.images[index];
@@ -248,6 +248,7 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
         return Failure(kTooLargeForFileMessage, 0);
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
+    if (!AcceptImagePlanes({putWidth, putHeight, false, false}, gray, colour, alpha)) return 0;
     if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
                              Host().enumQuantizers) == 0)
         return Failure("No color quantizer specified", 0);

@@ -158,6 +158,7 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
         return Refuse(why, 0);
     if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
         return PixelLimitFailure(0);
+    if (!AcceptImagePlanes({width, height, isGray != 0, hasAlpha != 0}, gray, colour, alpha)) return 0;
     image->width = static_cast<std::uint32_t>(width);
     image->height = static_cast<std::uint32_t>(height);
     image->type = QrvTypeFor(isGray != 0, hasAlpha != 0);

@@ -1,8 +1,9 @@
 // Planes of another size or kind, or none, handed to dllGetImageData: every
 // format refuses them with a message and writes nothing, for the grey, the
-// colour and the alpha planes of a small file of each kind.  A host sizes
-// these planes itself, and one that gets it wrong must not have rows written
-// past their ends.
+// colour and the alpha planes of a small file of each kind; handed to
+// dllPutImage, they are refused before a row is read.  A host sizes these
+// planes itself, and one that gets it wrong must not have rows written or
+// read past their ends.
 #include "tests/fault_sweep/operation_rows.h"
 
 #include <gtest/gtest.h>
@@ -155,33 +156,52 @@ bool Untouched(const Plane& plane) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == kUntouched; });
 }
 
+// The planes handed for a grey or colour image, with or without alpha, each
+// of the image's size and holding fill; the wrong plane, when there is one,
+// takes the place of the plane of its role.
+struct HandedPlanes {
+    Planes planes;
+    ImageHandle gray = nullptr;
+    ImageHandle colour = nullptr;
+    ImageHandle alpha = nullptr;
+};
+
+HandedPlanes HandPlanes(bool grey, bool alpha, std::uint8_t fill, std::optional<Role> role = std::nullopt,
+                        const WrongPlane* wrong = nullptr) {
+    HandedPlanes handed;
+    const PlaneKind kinds[] = {grey ? PlaneKind::Mono : PlaneKind::Colour, PlaneKind::Mono};
+    const Role roles[] = {Role::Main, Role::Alpha};
+    ImageHandle handles[2] = {};
+    for (int i = 0; i < (alpha ? 2 : 1); ++i) {
+        const bool replaced = role == roles[i];
+        if (replaced && wrong->missing) continue;
+        PlaneKind kind = kinds[i];
+        if (replaced && wrong->otherKind)
+            kind = kind == PlaneKind::Mono ? PlaneKind::Colour : PlaneKind::Mono;
+        Plane& plane = *handed.planes.emplace_back(std::make_unique<Plane>(
+            kind, replaced ? wrong->width : kWidth, replaced ? wrong->height : kHeight));
+        std::fill_n(plane.Data(), plane.RowBytes() * static_cast<std::size_t>(plane.Height()), fill);
+        handles[i] = plane.handle();
+    }
+    (grey ? handed.gray : handed.colour) = handles[0];
+    handed.alpha = handles[1];
+    return handed;
+}
+
+std::vector<Role> RolesOf(bool alpha) {
+    return alpha ? std::vector{Role::Main, Role::Alpha} : std::vector{Role::Main};
+}
+
+std::string Describe(Role role, bool grey, const WrongPlane& wrong) {
+    return std::string(role == Role::Alpha ? "alpha" : grey ? "grey" : "colour") + " plane " + wrong.name;
+}
+
 class WrongPlanesTest : public ::testing::TestWithParam<FileImage> {
   protected:
     host::PluginLibrary& format() { return Plugin(GetParam().library); }
-    PlaneKind MainKind() const { return GetParam().grey ? PlaneKind::Mono : PlaneKind::Colour; }
 
-    // The image's planes, right but for the role that the wrong plane takes
-    // (none: all right), each holding kUntouched; then dllGetImageData.
-    int GetData(host::FormatDocument& document, std::optional<Role> role, const WrongPlane& wrong,
-                Planes& planes) {
-        const FileImage& image = GetParam();
-        const PlaneKind kinds[] = {MainKind(), PlaneKind::Mono};
-        const Role roles[] = {Role::Main, Role::Alpha};
-        ImageHandle handles[2] = {};
-        for (int i = 0; i < (image.alpha ? 2 : 1); ++i) {
-            if (role == roles[i] && wrong.missing) continue;
-            const bool replaced = role == roles[i];
-            PlaneKind kind = kinds[i];
-            if (replaced && wrong.otherKind)
-                kind = kind == PlaneKind::Mono ? PlaneKind::Colour : PlaneKind::Mono;
-            Plane& plane = *planes.emplace_back(std::make_unique<Plane>(kind, replaced ? wrong.width : kWidth,
-                                                                        replaced ? wrong.height : kHeight));
-            std::fill_n(plane.Data(), plane.RowBytes() * static_cast<std::size_t>(plane.Height()),
-                        kUntouched);
-            handles[i] = plane.handle();
-        }
-        return document.ImageData(image.index, image.grey ? handles[0] : nullptr,
-                                  image.grey ? nullptr : handles[0], handles[1]);
+    int GetData(host::FormatDocument& document, const HandedPlanes& handed) {
+        return document.ImageData(GetParam().index, handed.gray, handed.colour, handed.alpha);
     }
 };
 
@@ -198,22 +218,19 @@ TEST_P(WrongPlanesTest, APlaneOfAnotherSizeOrKindOrNoneIsRefusedWithAMessageAndN
 
     // The right planes load, and those that the image does not need may be null.
     {
-        Planes planes;
-        EXPECT_EQ(GetData(document, std::nullopt, kWrongPlanes[0], planes), 1) << format().LastMessage();
-        for (const auto& plane : planes)
+        const HandedPlanes handed = HandPlanes(image.grey, image.alpha, kUntouched);
+        EXPECT_EQ(GetData(document, handed), 1) << format().LastMessage();
+        for (const auto& plane : handed.planes)
             EXPECT_FALSE(Untouched(*plane)) << "a plane left unwritten";
     }
 
-    std::vector<Role> roles = {Role::Main};
-    if (image.alpha) roles.push_back(Role::Alpha);
-    for (const Role role : roles) {
+    for (const Role role : RolesOf(image.alpha)) {
         for (const WrongPlane& wrong : kWrongPlanes) {
-            SCOPED_TRACE(std::string(role == Role::Main ? (image.grey ? "grey" : "colour") : "alpha") +
-                         " plane " + wrong.name);
-            Planes planes;
-            EXPECT_EQ(GetData(document, role, wrong, planes), 0);
+            SCOPED_TRACE(Describe(role, image.grey, wrong));
+            const HandedPlanes handed = HandPlanes(image.grey, image.alpha, kUntouched, role, &wrong);
+            EXPECT_EQ(GetData(document, handed), 0);
             EXPECT_NE(format().LastMessage(), "");
-            for (const auto& plane : planes) {
+            for (const auto& plane : handed.planes) {
                 EXPECT_TRUE(Untouched(*plane)) << "a plane written";
                 EXPECT_EQ(plane->LockedRows(), 0);
             }
@@ -230,6 +247,63 @@ INSTANTIATE_TEST_SUITE_P(
                       FileImage{"BMP_Palette", "Qorv_BMP", [] { return BitmapPath(8); }, 0, false, false},
                       FileImage{"GIF_Palette", "Qorv_GIF", GifFile, 0, false, false}),
     [](const ::testing::TestParamInfo<FileImage>& info) { return info.param.name; });
+
+// An image that a host puts, and what it is.
+struct PutImage {
+    std::string name;
+    std::string library;
+    bool grey;
+    bool alpha;
+};
+
+void PrintTo(const PutImage& image, std::ostream* out) {
+    *out << image.name;
+}
+
+class WrongPutPlanesTest : public ::testing::TestWithParam<PutImage> {};
+
+// The planes that a host puts are read as the image's size says: others are
+// refused before a row is read, and the document keeps what it held.
+TEST_P(WrongPutPlanesTest, APlaneOfAnotherSizeOrKindOrNoneIsRefusedWithAMessageAndTheImageKept) {
+    const PutImage& image = GetParam();
+    host::PluginLibrary& format = Plugin(image.library);
+    host::FormatDocument document(format, nullptr, true);
+    ASSERT_EQ(document.SetImageCount(1), 1);
+    constexpr std::uint8_t kHeld = 0x3C;
+    const auto put = [&](const HandedPlanes& handed) {
+        return document.PutImage(0, kWidth, kHeight, image.grey, image.alpha, handed.gray, handed.colour,
+                                 handed.alpha);
+    };
+    const auto heldBytes = [&] {
+        const HandedPlanes target = HandPlanes(image.grey, image.alpha, kUntouched);
+        EXPECT_EQ(document.ImageData(0, target.gray, target.colour, target.alpha), 1) << format.LastMessage();
+        std::vector<Bytes> bytes;
+        for (const auto& plane : target.planes)
+            bytes.push_back(PlaneBytes(*plane));
+        return bytes;
+    };
+    ASSERT_EQ(put(HandPlanes(image.grey, image.alpha, kHeld)), 1) << format.LastMessage();
+    const std::vector<Bytes> held = heldBytes();
+
+    for (const Role role : RolesOf(image.alpha)) {
+        for (const WrongPlane& wrong : kWrongPlanes) {
+            SCOPED_TRACE(Describe(role, image.grey, wrong));
+            const HandedPlanes handed = HandPlanes(image.grey, image.alpha, kUntouched, role, &wrong);
+            EXPECT_EQ(put(handed), 0);
+            EXPECT_NE(format.LastMessage(), "");
+            for (const auto& plane : handed.planes)
+                EXPECT_EQ(plane->LockedRows(), 0);
+            EXPECT_EQ(heldBytes(), held) << "the image put before is lost";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WrongPutPlanesTest,
+                         ::testing::Values(PutImage{"QRV_GreyWithAlpha", "Qorv_QRV", true, true},
+                                           PutImage{"QRV_ColourWithAlpha", "Qorv_QRV", false, true},
+                                           PutImage{"BMP_Colour", "Qorv_BMP", false, false},
+                                           PutImage{"GIF_Colour", "Qorv_GIF", false, false}),
+                         [](const ::testing::TestParamInfo<PutImage>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qorv::fault_sweep
