@@ -84,7 +84,7 @@ void FillPattern(Plane& plane, unsigned seed) {
 // Three images of the kinds that only this format holds: grey, grey with
 // alpha, colour with alpha.
 std::string QrvFile() {
-    const std::string path = ScratchFolder() + "/wrong-planes.qrv";
+    std::string path = ScratchFolder() + "/wrong-planes.qrv";
     host::FormatDocument document(Plugin("Qorv_QRV"), nullptr, true);
     Plane grey(PlaneKind::Mono, kWidth, kHeight);
     Plane colour(PlaneKind::Colour, kWidth, kHeight);
@@ -102,7 +102,7 @@ std::string QrvFile() {
 }
 
 std::string GifFile() {
-    const std::string path = ScratchFolder() + "/wrong-planes.gif";
+    std::string path = ScratchFolder() + "/wrong-planes.gif";
     host::FormatDocument document(Plugin("Qorv_GIF"), nullptr, true);
     Plane colour(PlaneKind::Colour, kWidth, kHeight);
     FillPattern(colour, 4);
@@ -112,7 +112,7 @@ std::string GifFile() {
 }
 
 std::string BitmapPath(int bitsPerPixel) {
-    const std::string path = ScratchFolder() + "/wrong-planes-" + std::to_string(bitsPerPixel) + ".bmp";
+    std::string path = ScratchFolder() + "/wrong-planes-" + std::to_string(bitsPerPixel) + ".bmp";
     WriteFile(path, BitmapFile(bitsPerPixel));
     return path;
 }
