@@ -1,5 +1,6 @@
 #include "bmp_document.h"
 
+#include "formats/common/accept_image_planes.h"
 #include "formats/common/quantizer_list.h"
 #include "formats/common/read_file.h"
 #include "formats/common/sample_rows.h"
@@ -167,9 +168,10 @@ int BmpDocument::GetImageInfo(int index, int* widthOut, int* heightOut, int* isG
     return 1;
 }
 
-int BmpDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
+int BmpDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) {
     int size[2], unused[2];
     if (GetImageInfo(index, &size[0], &size[1], &unused[0], &unused[1]) == 0) return 0;
+    if (!AcceptImagePlanes({size[0], size[1], false, false}, gray, colour, alpha)) return 0;
     if (!indexHeld && !rgbHeld) {
         for (std::uint32_t row = 0; row < height; ++row) {
             LockedRow<Sample> target = LockColorRow(Host(), colour, static_cast<int>(row));
@@ -214,10 +216,11 @@ int BmpDocument::EditImageProps(HWND parent, int) {
     return RunBmpPropertiesDialog(parent, BmpDialogMode::ImageProperties, answers) ? 1 : 0;
 }
 
-int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle, ImageHandle colour,
-                          ImageHandle) {
+int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle gray,
+                          ImageHandle colour, ImageHandle alpha) {
     if (index != 0 || !IsBmpDepth(bitsPerPixel)) return 0;
     if (const std::string why = BmpSizeRefusal(newWidth, newHeight); !why.empty()) return Refuse(why, 0);
+    if (!AcceptImagePlanes({newWidth, newHeight, false, false}, gray, colour, alpha)) return 0;
     RelaxImageData(0);
     width = static_cast<std::uint32_t>(newWidth);
     height = static_cast<std::uint32_t>(newHeight);

@@ -5,6 +5,7 @@
 #include "gif_settings_dialog.h"
 #include "gif_writer.h"
 
+#include "formats/common/accept_image_planes.h"
 #include "formats/common/quantizer_list.h"
 #include "formats/common/sample_rows.h"
 #include "framework/core/host_guards.h"
@@ -174,13 +175,14 @@ int GifDocument::GetImageInfo(int index, int* width, int* height, int* isGray, i
     return 1;
 }
 
-int GifDocument::GetImageData(int index, ImageHandle, ImageHandle colour, ImageHandle) {
+int GifDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) {
     if (!ValidIndex(index)) return 0;
     GifImage& image = data_.images[index];
     // Whatever plane the host hands over: the pixels are gone.
     if (image.relaxed) return Failure(kReleasedImageMessage, 0);
+    const GifImageSettings& record = data_.settings.images[index];
+    if (!AcceptImagePlanes({record.width, record.height, false, false}, gray, colour, alpha)) return 0;
     if (image.blank) {
-        const GifImageSettings& record = data_.settings.images[index];
         if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
         if (!image.indices.Resize(static_cast<std::uint32_t>(record.width),
                                   static_cast<std::uint32_t>(record.height)))
@@ -237,8 +239,8 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     return accepted ? 1 : 0;
 }
 
-int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle, ImageHandle colour,
-                          ImageHandle) {
+int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, ImageHandle gray,
+                          ImageHandle colour, ImageHandle alpha) {
     if (!ValidIndex(index)) return 0;
     // What is taken must save.
     const GifImageSettings& placed = data_.settings.images[index];
@@ -246,6 +248,7 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
         return Failure(kTooLargeForFileMessage, 0);
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
+    if (!AcceptImagePlanes({putWidth, putHeight, false, false}, gray, colour, alpha)) return 0;
     if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
                              Host().enumQuantizers) == 0)
         return Failure("No color quantizer specified", 0);

@@ -1,5 +1,6 @@
 #include "qrv_document.h"
 
+#include "formats/common/accept_image_planes.h"
 #include "formats/common/read_file.h"
 #include "framework/core/export_frame.h"
 #include "framework/core/host_guards.h"
@@ -119,6 +120,7 @@ int QrvDocument::GetImageInfo(int index, int* width, int* height, int* isGray, i
 int QrvDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, ImageHandle alpha) {
     int width = 0, height = 0, isGray = 0, hasAlpha = 0;
     if (GetImageInfo(index, &width, &height, &isGray, &hasAlpha) == 0) return 0;
+    if (!AcceptImagePlanes({width, height, isGray != 0, hasAlpha != 0}, gray, colour, alpha)) return 0;
     const QrvImage& image = *Find(index);
     const bool copied = isGray != 0 ? CopyToHost(image.gray, LockMonoRow, gray)
                                     : CopyToHost(image.colour, LockColorRow, colour);
@@ -156,6 +158,7 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
         return Refuse(why, 0);
     if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
         return PixelLimitFailure(0);
+    if (!AcceptImagePlanes({width, height, isGray != 0, hasAlpha != 0}, gray, colour, alpha)) return 0;
     image->width = static_cast<std::uint32_t>(width);
     image->height = static_cast<std::uint32_t>(height);
     image->type = QrvTypeFor(isGray != 0, hasAlpha != 0);
