@@ -28,6 +28,9 @@ std::string SizeText(int width, int height) {
 bool AcceptPlane(const TargetPlane& plane, const ImageShape& image) {
     const std::string name = plane.name;
     if (plane.handle == nullptr) return Refuse("No " + name + " plane was given for the image");
+    // A host that does not serve the size service is taken at its word:
+    // the planes it hands over are sized as the interface says.
+    if (Host().getImageSize == nullptr) return true;
     ImageSize size;
     if (!GetImageSize(Host(), plane.handle, size))
         return Refuse("The host cannot tell the size of the " + name + " plane");

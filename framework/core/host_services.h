@@ -50,7 +50,9 @@ struct HostServices {
 // Service fetch lists, in the order in which dllInit asks for them.
 inline constexpr int kProcessorServiceList[] = {0,  2,  3,  4,  5,  6,  9,  10, 11, 12, 13, 14,
                                                 15, 16, 17, 18, 19, 24, 25, 27, 28, 29, 30, 31};
-inline constexpr int kFormatServiceList[] = {2, 3, 4, 5, 6, 7, 9, 17, 18, 19, 20, 27, 21, 22};
+// The formats ask for the size service last, after the list that hosts
+// know: they check the planes that a host hands them against the image.
+inline constexpr int kFormatServiceList[] = {2, 3, 5, 6, 7, 9, 17, 18, 19, 20, 27, 21, 22, 4};
 inline constexpr int kViewerServiceList[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 17, 18, 19, 24, 26};
 inline constexpr int kQuantizerServiceList[] = {4, 6, 7, 9, 17, 18, 19};
 inline constexpr int kColourSpaceServiceList[] = {17, 18};
