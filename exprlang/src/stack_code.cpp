@@ -124,11 +124,10 @@ StackEffect EffectOf(const ExprCode::Step& step) {
         return {1, 1};
             EXPR_BINARY_NATIVES(EXPR_BINARY_EFFECTS)
 #undef EXPR_BINARY_EFFECTS
-#define EXPR_TERNARY_EFFECTS(Name) \
-    case Op::Name##3:              \
-        return {3, 1};
+#define EXPR_TERNARY_EFFECTS(Name) case Op::Name##3:
             EXPR_TERNARY_NATIVES(EXPR_TERNARY_EFFECTS)
 #undef EXPR_TERNARY_EFFECTS
+            return {3, 1};
     }
     return {0, 0};
 }
