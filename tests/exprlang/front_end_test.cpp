@@ -130,8 +130,8 @@ TEST(ExprFrontEnd, LongNumbersKeepEveryDigit) {
                  {std::string("-").append(huge), -std::numeric_limits<double>::infinity()},
                  {tiny, 0.0}};
     for (const auto& item : cases) {
-        EXPECT_EQ(EvaluateText(item.text.c_str()), item.value) << item.text.substr(0, 20);
-        EXPECT_EQ(EvaluateText(("(add " + item.text + " 0)").c_str()), item.value) << item.text.substr(0, 20);
+        EXPECT_EQ(EvaluateText(item.text), item.value) << item.text.substr(0, 20);
+        EXPECT_EQ(EvaluateText("(add " + item.text + " 0)"), item.value) << item.text.substr(0, 20);
     }
 }
 

@@ -612,13 +612,13 @@ TEST_F(ConvolveDialogTest, TheSizeTrackbarStaysEnabledAndMovesOnlyForAComputedKe
         // 9 with the keyboard before every press.
         auto* kernels = ById<QComboBox>(dialog, kKernelCombo);
         const struct {
-            Qt::Key key;
             const char* line;
+            Qt::Key key;
             bool computed;
         } steps[] = {
-            {Qt::Key_Down, "Gaussian blur", true}, {Qt::Key_Down, "Median", false},
-            {Qt::Key_Down, "Sharpen", false},      {Qt::Key_Up, "Median", false},
-            {Qt::Key_Up, "Gaussian blur", true},   {Qt::Key_Up, "<NEW KERNEL>", false},
+            {"Gaussian blur", Qt::Key_Down, true}, {"Median", Qt::Key_Down, false},
+            {"Sharpen", Qt::Key_Down, false},      {"Median", Qt::Key_Up, false},
+            {"Gaussian blur", Qt::Key_Up, true},   {"<NEW KERNEL>", Qt::Key_Up, false},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.line);
