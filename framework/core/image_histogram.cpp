@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qorv {
 
 const double kNotComputed = HUGE_VAL;
@@ -117,6 +121,71 @@ inline void AddSample(Sample sample, double mean, Moments& moments) {
     moments.fourth += squared * squared;
 }
 
+#if defined(__SSE2__)
+
+// Doubles whose high word is that of 2^52 hold 2^52 plus their low word
+// exactly, so that samples become doubles two at a time.
+constexpr int kExponentOf2To52 = 0x43300000;
+constexpr double k2To52 = 4503599627370496.0;
+constexpr int kGroup = 4;  // samples in one register
+
+// The moments of a row's samples from the first, in groups of four, and the
+// extremes and bins beside them; gives the number of samples taken.  One
+// scalar sample costs a dozen floating-point operations and those, not the
+// chains of sums, set the pace; here the deviations and their powers are
+// worked out two samples to an operation, and the sums are kept in pairs,
+// absolute with second and third with fourth, so that one addition serves
+// two sums.  Every lane gets the operations of AddSample, and each sum
+// still takes the samples one after another in row order: the results are
+// the scalar ones to the bit.
+template <class BinOf>
+int AddMomentsInGroups(const Sample* row, int width, double mean, Moments& moments, ColumnCounts counts,
+                       BinOf binOf) {
+    const __m128i exponent = _mm_set1_epi32(kExponentOf2To52);
+    const __m128d offset = _mm_set1_pd(k2To52);
+    const __m128d unit = _mm_set1_pd(kSampleToUnit);
+    const __m128d average = _mm_set1_pd(mean);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));  // all but the sign
+    __m128d absoluteSecond = _mm_setr_pd(moments.absolute, moments.second);
+    __m128d thirdFourth = _mm_setr_pd(moments.third, moments.fourth);
+    // Two normalised values: their terms added, the lower lane's first.
+    auto addPair = [&](__m128d values) {
+        const __m128d deviation = _mm_sub_pd(values, average);
+        const __m128d squared = _mm_mul_pd(deviation, deviation);
+        const __m128d absolute = _mm_and_pd(deviation, magnitude);
+        const __m128d third = _mm_mul_pd(squared, deviation);
+        const __m128d fourth = _mm_mul_pd(squared, squared);
+        absoluteSecond = _mm_add_pd(absoluteSecond, _mm_unpacklo_pd(absolute, squared));
+        thirdFourth = _mm_add_pd(thirdFourth, _mm_unpacklo_pd(third, fourth));
+        absoluteSecond = _mm_add_pd(absoluteSecond, _mm_unpackhi_pd(absolute, squared));
+        thirdFourth = _mm_add_pd(thirdFourth, _mm_unpackhi_pd(third, fourth));
+    };
+    int x = 0;
+    for (; x + kGroup <= width; x += kGroup) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        for (int lane = 0; lane < kGroup; lane += 2) {
+            moments.lowest = std::min({moments.lowest, row[x + lane], row[x + lane + 1]});
+            moments.highest = std::max({moments.highest, row[x + lane], row[x + lane + 1]});
+            ++counts.even[binOf(row[x + lane])];
+            ++counts.odd[binOf(row[x + lane + 1])];
+        }
+        const __m128d low = _mm_castsi128_pd(_mm_unpacklo_epi32(samples, exponent));
+        const __m128d high = _mm_castsi128_pd(_mm_unpackhi_epi32(samples, exponent));
+        addPair(_mm_mul_pd(_mm_sub_pd(low, offset), unit));
+        addPair(_mm_mul_pd(_mm_sub_pd(high, offset), unit));
+    }
+    double sums[2];
+    _mm_storeu_pd(sums, absoluteSecond);
+    moments.absolute = sums[0];
+    moments.second = sums[1];
+    _mm_storeu_pd(sums, thirdFourth);
+    moments.third = sums[0];
+    moments.fourth = sums[1];
+    return x;
+}
+
+#endif
+
 // The second pass over a row: the moments and the extremes, and the bins.
 // The ordered sums make a chain of additions that each wait on the last;
 // the counting fills the time they leave idle, where a pass of its own would
@@ -127,6 +196,9 @@ template <class BinOf>
 [[gnu::noinline]] Moments CountAndAddMoments(const Sample* row, int width, double mean, Moments moments,
                                              ColumnCounts counts, BinOf binOf) {
     int x = 0;
+#if defined(__SSE2__)
+    x = AddMomentsInGroups(row, width, mean, moments, counts, binOf);
+#endif
     for (; x + 1 < width; x += 2) {
         AddSample(row[x], mean, moments);
         ++counts.even[binOf(row[x])];

@@ -3,9 +3,15 @@
 #include "framework/core/host_services.h"
 #include "host/core/host.h"
 
+#include <qorv/sample.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace qorv {
@@ -98,6 +104,66 @@ TEST_F(ImageHistogramTest, MomentsAgreeWithADirectComputation) {
     EXPECT_DOUBLE_EQ(histogram.variance, variance);
     EXPECT_DOUBLE_EQ(histogram.skewness, third / (std::sqrt(variance) * variance * samples.size()));
     EXPECT_DOUBLE_EQ(histogram.excessKurtosis, fourth / (variance * variance * samples.size()) - 3);
+}
+
+// The statistics of noise images of many widths, each figure to the last
+// bit against the sums written out here one sample after another in row
+// order, as the histogram defines them.
+TEST_F(ImageHistogramTest, EveryStatisticIsThatOfTheSamplesInRowOrder) {
+    struct Shape {
+        int width, height, levels;
+    };
+    const Shape shapes[] = {{1, 5, 256}, {2, 3, 256},   {3, 7, 256},  {5, 4, 100},   {7, 9, 256},
+                            {8, 2, 64},  {13, 11, 256}, {64, 3, 256}, {101, 6, 1000}};
+    std::mt19937 generator(41);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+        // Samples of different spread and sign of skew from image to image.
+        const int shift = static_cast<int>(generator() % 8);
+        const bool flip = generator() % 2 == 0;
+        std::vector<Sample> samples(static_cast<std::size_t>(shape.width) * shape.height);
+        for (Sample& sample : samples) {
+            const Sample noise = generator() >> shift;
+            sample = flip ? kSampleMax - noise : noise;
+        }
+        ASSERT_TRUE(image.Resize(shape.width, shape.height));
+        for (int y = 0; y < shape.height; ++y)
+            std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(y) * shape.width, shape.width,
+                        image.Row<Sample>(y));
+        ImageHistogram histogram;
+        histogram.Resize(shape.levels);
+        ASSERT_TRUE(histogram.Compute(image.handle(), true));
+
+        const double count = static_cast<double>(samples.size());
+        std::uint64_t sum = 0;
+        std::vector<std::uint32_t> bins(static_cast<std::size_t>(shape.levels));
+        for (Sample sample : samples) {
+            sum += sample;
+            ++bins[static_cast<std::size_t>((std::uint64_t{sample} * static_cast<unsigned>(shape.levels)) >>
+                                            32)];
+        }
+        const double mean = static_cast<double>(sum) / count * kSampleToUnit;
+        double absolute = 0, second = 0, third = 0, fourth = 0;
+        for (Sample sample : samples) {
+            const double deviation = sample * kSampleToUnit - mean;
+            const double squared = deviation * deviation;
+            absolute += std::fabs(deviation);
+            second += squared;
+            third += squared * deviation;
+            fourth += squared * squared;
+        }
+        const double variance = second / (count - 1);
+        const double deviation = std::sqrt(variance);
+        EXPECT_EQ(histogram.bins, bins);
+        EXPECT_EQ(histogram.minSample, *std::min_element(samples.begin(), samples.end()));
+        EXPECT_EQ(histogram.maxSample, *std::max_element(samples.begin(), samples.end()));
+        EXPECT_EQ(histogram.mean, mean);
+        EXPECT_EQ(histogram.meanAbsoluteDeviation, absolute / count);
+        EXPECT_EQ(histogram.variance, variance);
+        EXPECT_EQ(histogram.standardDeviation, deviation);
+        EXPECT_EQ(histogram.skewness, third / (deviation * variance * count));
+        EXPECT_EQ(histogram.excessKurtosis, fourth / (variance * variance * count) - 3);
+    }
 }
 
 TEST_F(ImageHistogramTest, OneLevelPutsEverythingInOneBin) {
