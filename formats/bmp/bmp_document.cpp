@@ -55,12 +55,6 @@ bool ValidCompression(std::uint32_t compression, std::uint32_t bitsPerPixel) {
     }
 }
 
-template <class Result>
-Result Refuse(const std::string& why, Result result) {
-    PluginLastMessage().SetFailure(why);
-    return result;
-}
-
 }  // namespace
 
 int BmpDocument::Reset() {
@@ -219,7 +213,7 @@ int BmpDocument::EditImageProps(HWND parent, int) {
 int BmpDocument::PutImage(int index, int newWidth, int newHeight, int, int, ImageHandle gray,
                           ImageHandle colour, ImageHandle alpha) {
     if (index != 0 || !IsBmpDepth(bitsPerPixel)) return 0;
-    if (const std::string why = BmpSizeRefusal(newWidth, newHeight); !why.empty()) return Refuse(why, 0);
+    if (const std::string why = BmpSizeRefusal(newWidth, newHeight); !why.empty()) return FailWith(why, 0);
     if (!AcceptImagePlanes({newWidth, newHeight, false, false}, gray, colour, alpha)) return 0;
     RelaxImageData(0);
     width = static_cast<std::uint32_t>(newWidth);
@@ -302,7 +296,7 @@ bool BmpDocument::PrepareForSave() {
     if (!HoldsPixels() || !IsBmpDepth(bitsPerPixel)) return false;
     if (headerType < 0 || headerType >= kBmpHeaderTypeCount) return false;
     if (const std::string why = BmpSizeRefusal(headerType, width, height); !why.empty())
-        return Refuse(why, false);
+        return FailWith(why, false);
     if (blackHeld) MakeBlackPixels();
     if (headerType == kOs2v1 && (bitsPerPixel == 16 || bitsPerPixel == 32)) return false;
     if (!ValidCompression(compression, bitsPerPixel) || (headerType == kOs2v1 && compression != kBmpRgb))

@@ -16,32 +16,28 @@ struct TargetPlane {
     LockedRow<Sample> (*lock)(const HostServices&, ImageHandle, int);
 };
 
-bool Refuse(const std::string& why) {
-    PluginLastMessage().SetFailure(why);
-    return false;
-}
-
 std::string SizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
 bool AcceptPlane(const TargetPlane& plane, const ImageShape& image) {
     const std::string name = plane.name;
-    if (plane.handle == nullptr) return Refuse("No " + name + " plane was given for the image");
+    if (plane.handle == nullptr) return FailWith("No " + name + " plane was given for the image", false);
     // A host that does not serve the size service is taken at its word:
     // the planes it hands over are sized as the interface says.
     if (Host().getImageSize == nullptr) return true;
     ImageSize size;
     if (!GetImageSize(Host(), plane.handle, size))
-        return Refuse("The host cannot tell the size of the " + name + " plane");
+        return FailWith("The host cannot tell the size of the " + name + " plane", false);
     if (size.width != image.width || size.height != image.height)
-        return Refuse("The " + name + " plane is " + SizeText(size.width, size.height) +
-                      " pixels, the image " + SizeText(image.width, image.height));
+        return FailWith("The " + name + " plane is " + SizeText(size.width, size.height) +
+                            " pixels, the image " + SizeText(image.width, image.height),
+                        false);
     // The size says nothing of the kind: a mono plane where a colour plane
     // belongs would take a third of each row.  The host's own row service
     // tells, before any plane is written.
     if (image.width > 0 && image.height > 0 && !plane.lock(Host(), plane.handle, 0))
-        return Refuse("The " + name + " plane gives no rows of " + plane.pixel + " a pixel");
+        return FailWith("The " + name + " plane gives no rows of " + plane.pixel + " a pixel", false);
     return true;
 }
 

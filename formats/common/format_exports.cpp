@@ -43,8 +43,7 @@ int WithDocument(int handle, int unregistered, int failure, Operation&& operatio
 }  // namespace
 
 int PixelLimitFailure(int result) {
-    PluginLastMessage().SetFailure(PixelLimitText());
-    return result;
+    return FailWith(PixelLimitText(), result);
 }
 
 const PluginIdentity& DescriptorHook() {

@@ -19,16 +19,6 @@ namespace {
 
 constexpr RgbByte kBlack{0, 0, 0};
 
-bool Failed(std::string_view message) {
-    PluginLastMessage().SetFailure(message);
-    return false;
-}
-
-int Failure(std::string_view message, int result) {
-    Failed(message);
-    return result;
-}
-
 std::vector<QuantizerEntry> HostQuantizers() {
     std::vector<QuantizerEntry> list;
     ListQuantizers(HostCookieValue(), Host().enumQuantizers, list);
@@ -118,7 +108,7 @@ int GifDocument::Reset() {
 
 bool GifDocument::ValidIndex(int index) const {
     return static_cast<unsigned>(index) < static_cast<unsigned>(std::max(data_.settings.imageCount, 0)) ||
-           Failed("Invalid image index");
+           FailWith("Invalid image index", false);
 }
 
 void GifDocument::AllocateImages(int count) {
@@ -179,11 +169,11 @@ int GifDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, I
     if (!ValidIndex(index)) return 0;
     GifImage& image = data_.images[index];
     // Whatever plane the host hands over: the pixels are gone.
-    if (image.relaxed) return Failure(kReleasedImageMessage, 0);
+    if (image.relaxed) return FailWith(kReleasedImageMessage, 0);
     const GifImageSettings& record = data_.settings.images[index];
     if (!AcceptImagePlanes({record.width, record.height, false, false}, gray, colour, alpha)) return 0;
     if (image.blank) {
-        if (!WithinPixelLimit(record.width, record.height)) return Failure("Image too large", 0);
+        if (!WithinPixelLimit(record.width, record.height)) return FailWith("Image too large", 0);
         if (!image.indices.Resize(static_cast<std::uint32_t>(record.width),
                                   static_cast<std::uint32_t>(record.height)))
             throw std::bad_alloc();
@@ -191,7 +181,7 @@ int GifDocument::GetImageData(int index, ImageHandle gray, ImageHandle colour, I
     }
     const Palette& palette = !image.palette.empty() ? image.palette : data_.globalPalette;
     LentIndices indices(image.indices);
-    if (!indices.ok()) return Failure("Unable to register image", 0);
+    if (!indices.ok()) return FailWith("Unable to register image", 0);
     const HostExpandPaletteFn expand = Host().expandPalette;
     return expand != nullptr && expand(static_cast<int>(palette.size()),
                                        reinterpret_cast<const PaletteEntry*>(palette.data()),
@@ -229,7 +219,7 @@ int GifDocument::EditImageProps(HWND parent, int index) {
     if (!withinLimit || !ImagesWithinFileEdges(records)) {
         data_.settings = std::move(before);
         if (!accepted) return 0;
-        return withinLimit ? Failure(kTooLargeForFileMessage, -1) : PixelLimitFailure(-1);
+        return withinLimit ? FailWith(kTooLargeForFileMessage, -1) : PixelLimitFailure(-1);
     }
     // The dialog changes the image count as soon as it is entered, so the
     // images follow the records whatever the answer.
@@ -245,13 +235,13 @@ int GifDocument::PutImage(int index, int putWidth, int putHeight, int, int, Imag
     // What is taken must save.
     const GifImageSettings& placed = data_.settings.images[index];
     if (!WithinFileEdge(placed.left, putWidth) || !WithinFileEdge(placed.top, putHeight))
-        return Failure(kTooLargeForFileMessage, 0);
+        return FailWith(kTooLargeForFileMessage, 0);
     if (!ImagesWithinPixelLimit(data_.settings.images, static_cast<std::size_t>(index), putWidth, putHeight))
         return PixelLimitFailure(0);
     if (!AcceptImagePlanes({putWidth, putHeight, false, false}, gray, colour, alpha)) return 0;
     if (FindQuantizerOrFirst(HostCookieValue(), data_.settings.quantizerName.c_str(),
                              Host().enumQuantizers) == 0)
-        return Failure("No color quantizer specified", 0);
+        return FailWith("No color quantizer specified", 0);
     GifImageSettings& record = data_.settings.images[index];
     // A record without a palette size (a loaded image that used the global
     // table, or one whose pixels were released) is put at full quality.
@@ -301,7 +291,7 @@ bool GifDocument::TakeSaveAnswers(const SaveAnswers& answers) {
         record.width = width;
         record.height = height;
     }
-    if (!ImagesWithinFileEdges(merged.images)) return Failed(kTooLargeForFileMessage);
+    if (!ImagesWithinFileEdges(merged.images)) return FailWith(kTooLargeForFileMessage, false);
     data_.settings = std::move(merged);
     AllocateImages(count);
     // The canvas is now the one the user answered.
@@ -313,7 +303,7 @@ int GifDocument::PreSave(HWND parent, int repeat) {
     SaveAnswers& last = LastSaveAnswers();
     if (repeat != 0) {
         if (last.settings.width == 0 || last.settings.height == 0)
-            return Failure("Missing pre-save parameters", -1);
+            return FailWith("Missing pre-save parameters", -1);
         return TakeSaveAnswers(last) ? 1 : -1;
     }
     last.settings = data_.settings;

@@ -85,11 +85,6 @@ void GrowToHold(Palette& palette, int& bits, int index) {
     palette.resize(std::size_t{1} << bits, RgbByte{0, 0, 0});
 }
 
-int Fail(std::string_view message) {
-    PluginLastMessage().SetFailure(message);
-    return -1;
-}
-
 // Walks the records of an opened file into the document's data.
 class RecordReader {
   public:
@@ -100,7 +95,7 @@ class RecordReader {
         for (;;) {
             GifRecordType record = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(&gif_, &record) == GIF_ERROR)
-                return gif_.Error == D_GIF_ERR_WRONG_RECORD ? Fail("Unknown GIF record type") : -1;
+                return gif_.Error == D_GIF_ERR_WRONG_RECORD ? FailWith("Unknown GIF record type", -1) : -1;
             int result = 1;
             switch (record) {
                 case IMAGE_DESC_RECORD_TYPE:
@@ -112,7 +107,7 @@ class RecordReader {
                 case TERMINATE_RECORD_TYPE:
                     return 1;
                 default:
-                    return Fail("Unknown GIF record type");
+                    return FailWith("Unknown GIF record type", -1);
             }
             if (result != 1) return result;
         }
@@ -149,7 +144,7 @@ class RecordReader {
         const long long pixels = static_cast<long long>(desc.Width) * desc.Height;
         if (!WithinPixelLimit(desc.Width, desc.Height) ||
             pixels > source_.Remaining() * kMostPixelsPerDataByte)
-            return Fail("Invalid GIF image size");
+            return FailWith("Invalid GIF image size", -1);
         // The images read so far and this one together, before it takes
         // memory.
         if (!documentPixels_.Add(desc.Width, desc.Height)) return PixelLimitFailure(-1);
@@ -239,21 +234,21 @@ class RecordReader {
         switch (label) {
             case GRAPHICS_EXT_FUNC_CODE:
                 if (block == nullptr || block[0] != kControlBlockBytes)
-                    return Fail("Invalid GIF control block");
+                    return FailWith("Invalid GIF control block", -1);
                 // Reserved methods (4 to 7) are kept as read, to be written back.
                 pending_.disposal = (block[1] >> kDisposalShift) & kDisposalMask;
                 pending_.delay = block[2] | (block[3] << 8);
                 pendingTransparent_ = (block[1] & kTransparentFlag) != 0 ? block[4] : -1;
                 break;
             case COMMENT_EXT_FUNC_CODE:
-                if (block == nullptr || block[0] == 0) return Fail("Invalid GIF comment");
+                if (block == nullptr || block[0] == 0) return FailWith("Invalid GIF comment", -1);
                 while (block != nullptr) {
                     AppendComment(block);
                     if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return -1;
                 }
                 return 1;
             case APPLICATION_EXT_FUNC_CODE:
-                if (block == nullptr || block[0] == 0) return Fail("Invalid GIF extension");
+                if (block == nullptr || block[0] == 0) return FailWith("Invalid GIF extension", -1);
                 if (block[0] == kLoopApplication.size() &&
                     std::memcmp(block + 1, kLoopApplication.data(), kLoopApplication.size()) == 0) {
                     if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return -1;
@@ -303,17 +298,18 @@ int ReadGifFile(const char* path, GifData& data) {
             return -1;  // no regular file
         if (file != nullptr) data.settings.type = ReadGifType(file.get());
     }
-    if (data.settings.type < 0) return Fail("Unable to determine GIF type");
+    if (data.settings.type < 0) return FailWith("Unable to determine GIF type", -1);
 
     Source source;
     const ReadFile file = OpenForReading(path);
     struct stat status {};
-    if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0) return Fail("Unable to open file");
+    if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0)
+        return FailWith("Unable to open file", -1);
     source.file = file.get();
     source.size = status.st_size;
     int error = 0;
     Decoder gif(DGifOpen(&source, ReadSource, &error));
-    if (gif == nullptr) return Fail("Unable to open file");
+    if (gif == nullptr) return FailWith("Unable to open file", -1);
     const int result = RecordReader(*gif, source, data).Run();
     return DGifCloseFile(gif.release(), &error) == GIF_ERROR ? -1 : result;
 }

@@ -204,18 +204,13 @@ class SaveFitter {
     }
 
   private:
-    bool Failed(std::string_view message) {
-        PluginLastMessage().SetFailure(message);
-        return false;
-    }
-
     // The quantizer the answers name, looked up once per save.
     bool Quantizer(int& id) {
         if (quantizerId_ == 0)
             quantizerId_ =
                 FindQuantizerOrFirst(cookie_, data_.settings.quantizerName.c_str(), host_.enumQuantizers);
         id = quantizerId_;
-        return id != 0 || Failed("No color quantizer specified");
+        return id != 0 || FailWith("No color quantizer specified", false);
     }
 
     bool Mismatched(const GifImage& image, int count) {
@@ -363,11 +358,11 @@ class SaveFitter {
         }
         const std::uint64_t rows = (opaque + width - 1) / width;
         if (!WithinPixelLimit(width, static_cast<long long>(rows)))
-            return Failed("Image too large to reduce");
+            return FailWith("Image too large to reduce", false);
 
         WrappedBuffer<RgbSample> colours(host_);
         WrappedBuffer<std::uint8_t> quantized(host_);
-        if (!colours.ok() || !quantized.ok()) return Failed("Unable to register image");
+        if (!colours.ok() || !quantized.ok()) return FailWith("Unable to register image", false);
         // The quantizer writes into an index plane as large as the colours.
         if (!colours.buffer().Resize(width, static_cast<std::uint32_t>(rows)) ||
             !quantized.buffer().Resize(width, static_cast<std::uint32_t>(rows)))
@@ -395,7 +390,7 @@ class SaveFitter {
         } else if (!QuantizeThroughHost(host_, id, colours.handle(), opaqueCount, reduced,
                                         quantized.handle()) ||
                    quantized.buffer().Width() != width || quantized.buffer().Height() != rows) {
-            return Failed("Unable to reduce the image colors");
+            return FailWith("Unable to reduce the image colors", false);
         }
         // A quantizer that answers with an index past its palette must not
         // reach the file: such pixels take the entry nearest black.

@@ -22,11 +22,6 @@ constexpr std::uint8_t kDisposalMask = 0x07;
 constexpr std::uint8_t kTransparentFlag = 0x01;
 constexpr std::size_t kMaxBlockBytes = 255;
 
-int Fail(std::string_view message) {
-    PluginLastMessage().SetFailure(message);
-    return -1;
-}
-
 int WriteToSave(GifFileType* gif, const GifByteType* bytes, int length) {
     auto* save = static_cast<SafeSave*>(gif->UserData);
     return save->Write(bytes, static_cast<std::size_t>(length)) ? length : 0;
@@ -200,24 +195,24 @@ class RecordWriter {
 int CheckWritable(const GifData& data) {
     const GifSettings& settings = data.settings;
     if (settings.width > kMaxFileDimension || settings.height > kMaxFileDimension)
-        return Fail("Canvas too large for a GIF file");
+        return FailWith("Canvas too large for a GIF file", -1);
     for (std::size_t i = 0; i < data.images.size(); ++i) {
         const GifImage& image = data.images[i];
         const GifImageSettings& record = settings.images[i];
-        if (image.relaxed) return Fail(kReleasedImageMessage);
+        if (image.relaxed) return FailWith(kReleasedImageMessage, -1);
         if (!WithinFileEdge(record.left, image.PixelWidth(record)) ||
             !WithinFileEdge(record.top, image.PixelHeight(record)))
-            return Fail(kTooLargeForFileMessage);
+            return FailWith(kTooLargeForFileMessage, -1);
     }
     return 1;
 }
 
 int WriteGifFile(const char* path, const GifData& data) {
     SafeSave save(path);
-    if (!save.ok()) return Fail("Unable to open file");
+    if (!save.ok()) return FailWith("Unable to open file", -1);
     int error = 0;
     Encoder gif(EGifOpen(&save, WriteToSave, &error));
-    if (gif == nullptr) return Fail("Unable to open file");
+    if (gif == nullptr) return FailWith("Unable to open file", -1);
     EGifSetGifVersion(gif.get(), data.settings.type == kGif89a);
     if (!RecordWriter(*gif, data).Run()) return -1;
     // The close writes the trailer; a close or a commit that fails is a

@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::uint32_t kNullParentSize = 100;
 
-int Refuse(const char* why, int result) {
-    PluginLastMessage().SetFailure(why);
-    return result;
-}
-
 void EndProgress() {
     if (Host().progress != nullptr) Host().progress(HostCookieValue(), kProgressEnd, 0, nullptr, nullptr);
 }
@@ -68,7 +63,7 @@ int QrvDocument::Reset() {
 
 int QrvDocument::SetImageCount(int count) {
     const auto wanted = static_cast<std::uint32_t>(count);
-    if (const char* why = QrvCountRefusal(wanted)) return Refuse(why, 0);
+    if (const char* why = QrvCountRefusal(wanted)) return FailWith(why, 0);
     images_.resize(wanted);
     return 1;
 }
@@ -85,11 +80,11 @@ int QrvDocument::CreateNew(HWND parent) {
     std::vector<QrvImageSpec> specs;
     if (!RunQrvNewFileDialog(parent, ReadQrvDefaults(), specs)) return 0;
     // The dialog refuses what a file could not hold; this holds whoever asks.
-    if (const char* why = QrvCountRefusal(specs.size())) return Refuse(why, -1);
+    if (const char* why = QrvCountRefusal(specs.size())) return FailWith(why, -1);
     DocumentPixels pixels;
     for (const QrvImageSpec& spec : specs) {
         if (const char* why = QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha)))
-            return Refuse(why, -1);
+            return FailWith(why, -1);
         if (!pixels.Add(spec.width, spec.height)) return PixelLimitFailure(-1);
     }
     SetImageCount(static_cast<int>(specs.size()));
@@ -155,7 +150,7 @@ int QrvDocument::PutImage(int index, int width, int height, int isGray, int hasA
     QrvImage* image = Find(index);
     if (image == nullptr) return 0;
     if (const char* why = QrvImageRefusal(width, height, QrvTypeFor(isGray != 0, hasAlpha != 0)))
-        return Refuse(why, 0);
+        return FailWith(why, 0);
     if (!ImagesWithinPixelLimit(images_, static_cast<std::size_t>(index), width, height))
         return PixelLimitFailure(0);
     if (!AcceptImagePlanes({width, height, isGray != 0, hasAlpha != 0}, gray, colour, alpha)) return 0;
@@ -184,9 +179,10 @@ int QrvDocument::SaveFile(const char* path) {
     if (path == nullptr) return -1;
     // What is saved must load again, and every field must hold its value.
     if (!ImagesWithinPixelLimit(images_)) return PixelLimitFailure(-1);
-    if (const char* why = QrvCountRefusal(images_.size())) return Refuse(why, -1);
+    if (const char* why = QrvCountRefusal(images_.size())) return FailWith(why, -1);
     for (const QrvImage& image : images_)
-        if (const char* why = QrvImageRefusal(image.width, image.height, image.type)) return Refuse(why, -1);
+        if (const char* why = QrvImageRefusal(image.width, image.height, image.type))
+            return FailWith(why, -1);
     SafeSave save(path);
     if (!save.ok()) return -1;
     int result = WriteQrvFile(*this, save.stream(), path);

@@ -28,6 +28,14 @@ struct LastMessage {
 
 LastMessage& PluginLastMessage();
 
+// Stores message as the plug-in's failure and gives result back, for the
+// early returns of an export's work.
+template <class Result>
+Result FailWith(std::string_view message, Result result) {
+    PluginLastMessage().SetFailure(message);
+    return result;
+}
+
 // Copies text into a host buffer of kTextSize characters: at most that many
 // copied, the rest zero-filled, the last character always 0.  A null
 // destination is an output that the host does not want.
