@@ -12,11 +12,11 @@
 #include "platform/control_id.h"
 #include "platform/dialog.h"
 #include "platform/edit_text.h"
+#include "platform/text_bytes.h"
 
 #include <qorv/sample.h>
 
 #include <QRegularExpressionValidator>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -35,18 +35,6 @@ COLORREF ToColorRef(const SampleRgb& colour) {
 
 SampleRgb ToSamples(COLORREF colour) {
     return {ByteToSample(RedOf(colour)), ByteToSample(GreenOf(colour)), ByteToSample(BlueOf(colour))};
-}
-
-// Comments are bytes of no stated encoding: UTF-8 where they are valid
-// UTF-8, else taken as Latin-1, which older GIF files commonly hold.
-QString CommentText(const std::string& bytes, bool& latin1) {
-    // Stateless: a sequence cut off at the end (a Latin-1 letter last) is an
-    // error, not the start of more text to come.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    latin1 = decoder.hasError();
-    return latin1 ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())) : text;
 }
 
 // Edited comments keep Latin-1 where they came in it and all of the text
@@ -120,7 +108,7 @@ class CGifSettingsDialog final : public CDialog {
         SetNumber(ui_.imageLeft, values_.imageLeft);
         SetNumber(ui_.imageTop, values_.imageTop);
         SetNumber(ui_.delay, values_.delay);
-        SetEditText(ui_.comments, CommentText(values_.comments, commentsLatin1_));
+        SetEditText(ui_.comments, TextOfBytes(values_.comments, &commentsLatin1_));
         // What the field shows now stands for the bytes as they are, even
         // where the field itself changed them (line breaks, say).
         shownComments_ = ui_.comments->toPlainText();

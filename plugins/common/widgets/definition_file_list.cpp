@@ -4,10 +4,10 @@
 #include "framework/widgets/button_looks.h"
 #include "framework/widgets/text_entry_dialog.h"
 #include "platform/message_box.h"
+#include "platform/text_bytes.h"
 
 #include <QByteArray>
 #include <QMessageBox>
-#include <QStringDecoder>
 #include <QVariant>
 
 #include <vector>
@@ -68,14 +68,6 @@ void DefinitionFileList::Fill(const std::string& folder) {
     SelectNew();
 }
 
-QString DefinitionFileList::DisplayName(const std::string& name) {
-    // Stateless: a sequence cut off at the end is an error, not one to go on.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString shown = utf8(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-    if (!utf8.hasError()) return shown;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 DefinitionFileList::LineName DefinitionFileList::LineFile(int line) const {
     if (line < 0 || line >= combo_->count()) return std::nullopt;
     const QVariant file = combo_->itemData(line, kFileNameRole);
@@ -92,7 +84,7 @@ bool DefinitionFileList::IsNewSelected() const {
 }
 
 QString DefinitionFileList::LoadedName() const {
-    return loaded_ ? DisplayName(*loaded_) : texts_.newName;
+    return loaded_ ? TextOfBytes(*loaded_) : texts_.newName;
 }
 
 int DefinitionFileList::FindLine(const LineName& name) const {
@@ -103,7 +95,7 @@ int DefinitionFileList::FindLine(const LineName& name) const {
 }
 
 int DefinitionFileList::InsertSorted(const LineName& name) {
-    const QString shown = name ? DisplayName(*name) : texts_.newName;
+    const QString shown = name ? TextOfBytes(*name) : texts_.newName;
     int line = 0;
     while (line < combo_->count() && SortsBefore(combo_->itemText(line), shown))
         ++line;
@@ -131,7 +123,7 @@ void DefinitionFileList::QuerySaveModified(bool modified, const std::function<vo
 bool DefinitionFileList::Save(const std::string& folder, const std::string& currentName,
                               const std::function<bool(const std::string& name)>& save) {
     CTextEntryDialog entry(texts_.saveCaption, texts_.savePrompt, kMaxDefinitionNameLength, parent_);
-    const QString shown = DisplayName(currentName);
+    const QString shown = TextOfBytes(currentName);
     const bool named = shown != texts_.newName;
     if (named) entry.text = shown;
     if (entry.DoModal() != kIdOk) return false;

@@ -99,9 +99,6 @@ class DefinitionFileList {
     // The loaded line's text.
     QString LoadedName() const;
 
-    // How a file name is shown: as UTF-8 when it is that, else as Latin-1.
-    static QString DisplayName(const std::string& name);
-
     // When modified: shows the loaded line while asking whether to save,
     // runs save on Yes, then selects again the line that was selected.
     void QuerySaveModified(bool modified, const std::function<void()>& save);
