@@ -81,12 +81,7 @@ int QrvDocument::CreateNew(HWND parent) {
     if (!RunQrvNewFileDialog(parent, ReadQrvDefaults(), specs)) return 0;
     // The dialog refuses what a file could not hold; this holds whoever asks.
     if (const char* why = QrvCountRefusal(specs.size())) return FailWith(why, -1);
-    DocumentPixels pixels;
-    for (const QrvImageSpec& spec : specs) {
-        if (const char* why = QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha)))
-            return FailWith(why, -1);
-        if (!pixels.Add(spec.width, spec.height)) return PixelLimitFailure(-1);
-    }
+    if (std::string why; FirstUnfitQrvImage(specs, why) != kNoImage) return FailWith(why, -1);
     SetImageCount(static_cast<int>(specs.size()));
     for (std::size_t i = 0; i < specs.size(); ++i) {
         QrvImage* image = Find(static_cast<int>(i));

@@ -3,10 +3,14 @@
 // its file could not hold when it is given, so that every save succeeds.
 #pragma once
 
+#include "formats/common/image_document.h"
 #include "qrv_file_layout.h"
 #include "qrv_image.h"
+#include "qrv_settings.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qorv {
 
@@ -26,6 +30,26 @@ inline const char* QrvImageRefusal(long long width, long long height, int type) 
     const auto raw =
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * BytesPerPixel(type);
     return raw > kQrvMaxRawBytes ? kQrvTooManySamples : nullptr;
+}
+
+// The first of the images of a new file that a file could not hold, or that
+// would take the document past its pixel limit with those before it, with
+// why in why; kNoImage when every one fits.
+inline std::size_t FirstUnfitQrvImage(const std::vector<QrvImageSpec>& specs, std::string& why) {
+    DocumentPixels pixels;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const QrvImageSpec& spec = specs[i];
+        if (const char* refusal =
+                QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha))) {
+            why = refusal;
+            return i;
+        }
+        if (!pixels.Add(spec.width, spec.height)) {
+            why = PixelLimitText();
+            return i;
+        }
+    }
+    return kNoImage;
 }
 
 }  // namespace qorv

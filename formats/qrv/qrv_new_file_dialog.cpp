@@ -56,20 +56,12 @@ class QrvNewFileDialog final : public CDialog {
     // The images must fit a QRV file and the document's pixel limit: what
     // cannot be saved is refused here, with the image it concerns shown.
     void OnOK() override {
-        DocumentPixels pixels;
-        for (std::size_t i = 0; i < specs_.size(); ++i) {
-            const QrvImageSpec& spec = specs_[i];
-            const char* why = QrvImageRefusal(spec.width, spec.height, QrvTypeFor(spec.gray, spec.alpha));
-            const std::string text = why != nullptr                        ? why
-                                     : pixels.Add(spec.width, spec.height) ? ""
-                                                                           : PixelLimitText();
-            if (!text.empty()) {
-                Choose(static_cast<int>(i));
-                ShowMessage(this,
-                            QStringLiteral("Image %1: %2").arg(i + 1).arg(QString::fromStdString(text)));
-                widthEdit_->setFocus();
-                return;
-            }
+        std::string why;
+        if (const std::size_t unfit = FirstUnfitQrvImage(specs_, why); unfit != kNoImage) {
+            Choose(static_cast<int>(unfit));
+            ShowMessage(this, QStringLiteral("Image %1: %2").arg(unfit + 1).arg(QString::fromStdString(why)));
+            widthEdit_->setFocus();
+            return;
         }
         CDialog::OnOK();
     }
