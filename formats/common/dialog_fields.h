@@ -12,13 +12,11 @@ namespace qorv {
 
 class CImageButton;
 
-// An edit of digits with its spin button at its right edge.  The button and
-// the arrow keys step the number within the range that AttachSpin gives; a
-// typed number stays as it was typed, so that the dialog can check it.
-class SpinField : public CSpinButton {
-  public:
-    using CSpinButton::CSpinButton;
-};
+// An edit of digits with its spin button at its right edge, as the format
+// dialogs' forms name it.  The button and the arrow keys step the number
+// within the range that AttachSpin gives; a typed number stays as it was
+// typed, so that the dialog can check it.
+using SpinField = CSpinButton;
 
 // The spin field answers to spinId and its edit to editId.
 QLineEdit* AttachSpin(SpinField* spin, int spinId, int editId, int minimum, int maximum);
